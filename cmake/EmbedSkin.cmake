@@ -1,0 +1,19 @@
+# Zips res/skin and links it into every program as resource "ZIPRES" 138.
+file(GLOB_RECURSE QM_SKIN_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/skin/*)
+set(QM_SKIN_ZIP ${CMAKE_BINARY_DIR}/generated/skin.zip)
+set(QM_SKIN_ASM ${CMAKE_BINARY_DIR}/generated/skin_resource.S)
+set(QM_SKIN_REL "")
+foreach(f ${QM_SKIN_FILES})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/res/skin ${f})
+  list(APPEND QM_SKIN_REL ${rel})
+endforeach()
+add_custom_command(
+  OUTPUT ${QM_SKIN_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${QM_SKIN_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${QM_SKIN_ZIP} --format=zip -- ${QM_SKIN_REL}
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/res/skin
+  DEPENDS ${QM_SKIN_FILES}
+  COMMENT "Packing the skin")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/skin_resource.S.in ${QM_SKIN_ASM} @ONLY)
+set_source_files_properties(${QM_SKIN_ASM} PROPERTIES OBJECT_DEPENDS ${QM_SKIN_ZIP})
+add_library(qm_skin_resource OBJECT ${QM_SKIN_ASM})

@@ -1,0 +1,12 @@
+// Development override file: INI named by the environment variable QM_SETTINGS_FILE.
+// Release builds never read it.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::optional<std::string> DevSetting(std::string_view section, std::string_view key);
+
+}  // namespace platform

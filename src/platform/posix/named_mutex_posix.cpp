@@ -1,0 +1,59 @@
+#include "platform/named_mutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/folders.h"
+
+namespace platform {
+
+// flock() excludes other processes; the in-process mutex excludes threads sharing this object,
+// since flock locks belong to the open file and would let a second thread straight through.
+struct NamedMutex::Impl {
+  int fd = -1;
+  std::mutex threads;
+};
+
+NamedMutex::NamedMutex(const std::string& name) : m_impl(std::make_unique<Impl>()) {
+  std::error_code ec;
+  std::filesystem::path dir = RuntimeFolder();
+  std::filesystem::create_directories(dir, ec);
+  std::string file = name;
+  for (char& c : file)
+    if (c == '/' || c == '\\') c = '_';
+  m_impl->fd = ::open((dir / (file + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+}
+
+NamedMutex::~NamedMutex() {
+  if (m_impl->fd >= 0) ::close(m_impl->fd);
+}
+
+bool NamedMutex::valid() const { return m_impl->fd >= 0; }
+
+void NamedMutex::lock() {
+  m_impl->threads.lock();
+  if (m_impl->fd < 0) return;
+  while (::flock(m_impl->fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+bool NamedMutex::try_lock() {
+  if (!m_impl->threads.try_lock()) return false;
+  if (m_impl->fd >= 0 && ::flock(m_impl->fd, LOCK_EX | LOCK_NB) != 0) {
+    m_impl->threads.unlock();
+    return false;
+  }
+  return true;
+}
+
+void NamedMutex::unlock() {
+  if (m_impl->fd >= 0) ::flock(m_impl->fd, LOCK_UN);
+  m_impl->threads.unlock();
+}
+
+}  // namespace platform
