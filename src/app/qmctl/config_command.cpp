@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "app/qmctl/commands.h"
+
+int RunConfigCommand(int, char**) {
+  std::fprintf(stderr, "qmctl: not built yet\n");
+  return 2;
+}
