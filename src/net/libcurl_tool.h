@@ -31,8 +31,9 @@ class CLibcurlTool {
   static size_t HeaderCallback(char* line, size_t size, size_t count, void* worker);
 
  private:
-  // Settings every profile shares: TLS verification and the configured extra CA.
-  CURLcode applyTls(CURL* handle) const;
+  // The one place TLS options are set: peer and host always verified. Without a trust anchor the
+  // system store counts, plus the configured extra CA; with one, that file alone is trusted.
+  CURLcode applyTls(CURL* handle, const char* trustAnchor = nullptr) const;
 
   CURL* m_pCurl = nullptr;
 };
