@@ -13,6 +13,10 @@ def _fresh(folder):
     os.makedirs(folder)
 
 
+def _rate(sample, size):
+    return "%.1f" % (size / sample.wall / 1e6) if sample.ok and sample.wall else "-"
+
+
 def _say(text):
     print(text, flush=True)
 
@@ -41,9 +45,9 @@ def download_round_robin(label, contenders, url, size, digest, connections, repe
             else:
                 s = _verified(Sample(True, wall, cpu, rss), c.outputs(dl, connections), size, digest)
             samples[c.name].append(s)
-            _say("  [%s] %d/%d %-7s %7.2f s %8.1f MB/s cpu %6.2f s rss %7.1f MiB %s" % (
-                label, r + 1, repeats, c.name, s.wall, size / s.wall / 1e6 if s.wall else 0,
-                s.cpu, s.rss_kib / 1024.0, "ok" if s.ok else "FAILED: " + s.note))
+            _say("  [%s] %d/%d %-7s %7.2f s %8s MB/s cpu %6.2f s rss %7.1f MiB %s" % (
+                label, r + 1, repeats, c.name, s.wall, _rate(s, size), s.cpu, s.rss_kib / 1024.0,
+                "ok" if s.ok else "FAILED: " + s.note))
             shutil.rmtree(dl, ignore_errors=True)
     return samples
 
@@ -82,7 +86,7 @@ def digest_round_robin(qmctl, path, size, digest, repeats, folder, timeout):
             else:
                 s = Sample(True, wall, cpu, rss)
             samples[name].append(s)
-            _say("  [md5] %d/%d %-11s %7.2f s %8.1f MB/s cpu %6.2f s %s" % (
-                r + 1, repeats, name, s.wall, size / s.wall / 1e6 if s.wall else 0, s.cpu,
+            _say("  [md5] %d/%d %-11s %7.2f s %8s MB/s cpu %6.2f s %s" % (
+                r + 1, repeats, name, s.wall, _rate(s, size), s.cpu,
                 "ok" if s.ok else "FAILED: " + s.note))
     return samples
