@@ -1,0 +1,64 @@
+#include "app/install_paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "config/configure.h"
+#include "kit/paint_manager.h"
+#include "platform/folders.h"
+#include "system/text_helpers.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+namespace {
+
+std::wstring LabelText(CPaintManagerUI& manager, const wchar_t* name) {
+  const CControlUI* label = manager.FindControl(name);
+  return label ? label->GetText() : std::wstring();
+}
+
+std::wstring Wide(const fs::path& path) { return FuntionImpl::AnsiToWide(path.string()); }
+
+constexpr wchar_t kSeparator = static_cast<wchar_t>(fs::path::preferred_separator);
+
+// Existing folders count as made, as they do for the system call this stands in for.
+bool MakeFolder(const std::wstring& dir) {
+  std::error_code ec;
+  fs::create_directories(fs::path(FuntionImpl::WideToAnsi(dir)), ec);
+  return !ec || ec == std::errc::file_exists;
+}
+
+}  // namespace
+
+std::wstring GetPackageFolderName(CPaintManagerUI& manager) {
+  const std::wstring url = LabelText(manager, L"Extra_download_url");
+  const std::size_t slash = url.rfind(L'/');
+  if (slash != std::wstring::npos) {
+    const std::size_t dot = url.find(L'.', slash + 1);
+    if (dot != std::wstring::npos) return url.substr(slash + 1, dot - slash - 1);
+  }
+  return LabelText(manager, L"Software_name");
+}
+
+std::wstring GetPackageName(CPaintManagerUI& manager, const std::wstring& version) {
+  const std::wstring url = LabelText(manager, L"Extra_download_url");
+  const std::size_t slash = url.rfind(L'/');
+  std::wstring name = slash == std::wstring::npos ? url : url.substr(slash + 1);
+  if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
+  return name + L"_" + version + (FuntionImpl::EndsWithExe(url) ? L".exe" : L".apk");
+}
+
+bool GetDownloadDir(CPaintManagerUI& manager, std::wstring& dir) {
+  dir = Wide(platform::TempFolder()) + kSeparator + GetPackageFolderName(manager) + kSeparator;
+  return MakeFolder(dir);
+}
+
+bool GetWorkDir(const CConfigure& config, CPaintManagerUI& manager, std::wstring& dir) {
+  const fs::path base =
+      FuntionImpl::EndsWithExe(config.Extra_download_url) ? platform::TempFolder() : platform::DesktopFolder();
+  dir = Wide(base) + kSeparator + GetPackageFolderName(manager);
+  return MakeFolder(dir);
+}
+
+}  // namespace app

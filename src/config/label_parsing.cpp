@@ -1,0 +1,62 @@
+#include "config/label_parsing.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "system/text_helpers.h"
+
+namespace config {
+
+int ParseIntText(std::wstring_view text) {
+  const std::int64_t value = ParseInt64Text(text);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::int64_t ParseInt64Text(std::wstring_view text) {
+  const std::string narrow = FuntionImpl::WideToAnsi(text);
+  return std::strtoll(narrow.c_str(), nullptr, 10);  // 0 without digits, clamped when out of range
+}
+
+std::uint32_t ParseThemeColor(std::wstring_view text) {
+  if (!text.empty() && text.front() == L'#') text.remove_prefix(1);
+  std::uint64_t value = 0;
+  for (wchar_t c : text) {
+    int digit;
+    if (c >= L'0' && c <= L'9') digit = c - L'0';
+    else if (c >= L'a' && c <= L'f') digit = c - L'a' + 10;
+    else if (c >= L'A' && c <= L'F') digit = c - L'A' + 10;
+    else break;
+    value = value * 16 + static_cast<std::uint64_t>(digit);
+    if (value > UINT32_MAX) return UINT32_MAX;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::vector<std::wstring> SplitList(std::wstring_view text, wchar_t delimiter) {
+  std::vector<std::wstring> entries;
+  if (text.empty()) return entries;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(delimiter, start);
+    entries.emplace_back(text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start));
+    if (end == std::wstring_view::npos) break;
+    start = end + 1;
+  }
+  return entries;
+}
+
+bool IsCdnAddress(std::wstring_view address) {
+  return address.find(L"cdn.") != std::wstring_view::npos || address.find(L"dl.") != std::wstring_view::npos;
+}
+
+std::wstring RemoveLineBreaks(std::wstring_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (wchar_t c : text)
+    if (c != L'\r' && c != L'\n') out += c;
+  return out;
+}
+
+}  // namespace config
