@@ -22,11 +22,14 @@ std::wstring Wide(const fs::path& path) { return FuntionImpl::AnsiToWide(path.st
 
 constexpr wchar_t kSeparator = static_cast<wchar_t>(fs::path::preferred_separator);
 
-// Existing folders count as made, as they do for the system call this stands in for.
+// Whatever already stands at the path counts as made ("file exists" and "already exists" are
+// success for the system call this stands in for).
 bool MakeFolder(const std::wstring& dir) {
+  fs::path path(FuntionImpl::WideToAnsi(dir));
+  if (!path.has_filename()) path = path.parent_path();  // a trailing separator
   std::error_code ec;
-  fs::create_directories(fs::path(FuntionImpl::WideToAnsi(dir)), ec);
-  return !ec || ec == std::errc::file_exists;
+  fs::create_directories(path, ec);
+  return !ec || fs::exists(path, ec);
 }
 
 }  // namespace
