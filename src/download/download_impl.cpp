@@ -1,0 +1,141 @@
+#include "download/download_impl.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "download/downloader.h"
+#include "platform/clock.h"
+#include "platform/system_info.h"
+#include "system/logging.h"
+#include "system/text_helpers.h"
+#include "telemetry/event_log.h"
+
+namespace {
+
+constexpr unsigned kDriverWaitMs = 180000;
+constexpr std::int32_t kNoProgressMs = 30000;
+constexpr std::int64_t kMinimumSize = 1048576;
+
+bool IsCdnAddress(const std::string& url) {
+  return url.find("cdn.") != std::string::npos || url.find("dl.") != std::string::npos;
+}
+
+std::int64_t LocalFileSize(const std::string& path) {
+  const std::int64_t size = FuntionImpl::GetFileSize(path);
+  return size < 0 ? 0 : size;
+}
+
+}  // namespace
+
+std::string AverageSpeedText(std::int64_t downloaded, std::int64_t milliseconds) {
+  const std::int64_t bytesPerSecond = milliseconds > 0 ? downloaded * 1000 / milliseconds : 0;
+  const double mib = std::floor(static_cast<double>(bytesPerSecond) / 1048576.0 * 100) / 100;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1fMB/s", mib);
+  return text;
+}
+
+int CDownLoadImpl::DefaultThreadCount(unsigned processors) {
+  const int count = static_cast<int>(processors * 8 / 5);
+  return count < 4 ? 4 : count;
+}
+
+CDownLoadImpl::CDownLoadImpl(ProgressOwner owner, DownloadEnvironment environment)
+    : m_owner(std::move(owner)), m_env(std::move(environment)) {
+  if (!m_env.tickCount) m_env.tickCount = platform::TickCount;
+  if (!m_env.isNetworkAlive) m_env.isNetworkAlive = platform::IsNetworkAlive;
+  if (!m_env.processorCount) m_env.processorCount = platform::ProcessorCount;
+}
+
+int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring& localPath, std::string& cdnInfo,
+                                     bool reportProbe, bool minSize) {
+  const std::string remote = FuntionImpl::WideToAnsi(url);
+  const std::string local = FuntionImpl::WideToAnsi(localPath);
+  const std::string record = local + ".xml";
+  const bool isCdn = IsCdnAddress(remote);
+
+  std::error_code ec;
+  if (std::filesystem::exists(local, ec)) {
+    CDownloadTaskManager probe(remote, local, record);
+    CURLcode code = CURLE_OK;
+    std::string cdn;
+    const std::int64_t length = probe.getContentLength(code, cdn);
+    // A failed probe says nothing about the file: keep what was downloaded so far.
+    if (length > 0 && length != LocalFileSize(local)) {
+      std::filesystem::remove(local, ec);
+      if (std::filesystem::exists(record, ec)) std::filesystem::remove(record, ec);
+    }
+  }
+
+  const int threads = m_nThreadCount > 0 ? m_nThreadCount : DefaultThreadCount(m_env.processorCount());
+  auto downloader = std::make_unique<CDownloader>(remote, local, record, threads, m_env.tickCount);
+
+  // Stops the engine, hands out the CDN summary and releases it. An engine whose threads overstay
+  // their time is left to them rather than freed under their feet.
+  auto finish = [&](int code) {
+    downloader->stopDownload();
+    downloader->waitDriver(kDriverWaitMs);
+    if (!downloader->canRelease()) {
+      LOG(INFO) << " [Error]: " << "download threads do not end, left running";
+      (void)downloader.release();
+      return code;
+    }
+    cdnInfo = downloader->cdnSummary();
+    downloader->resetDownload();
+    return code;
+  };
+
+  const int init = downloader->downloadInit(reportProbe ? "Download" : "");
+  if (init != ErrSuccess) return finish(init);
+
+  const std::int64_t length = downloader->contentLength();
+  const int tasksCount = downloader->tasksCount();
+  downloader->startDownload();
+  std::uint32_t lastTick = m_env.tickCount();
+  std::int64_t lastDownloaded = 0;
+  for (;;) {
+    if (!m_env.isNetworkAlive()) {
+      LOG(INFO) << "network is  no  alive";
+      return finish(ErrNetworkDown);
+    }
+    const DownloadProgress p = downloader->progress();
+    if (p.downloaded > lastDownloaded) {
+      lastDownloaded = p.downloaded;
+      lastTick = p.tick;
+    } else if (p.downloaded == lastDownloaded && static_cast<std::int32_t>(p.tick - lastTick) >= kNoProgressMs) {
+      // Signed difference: a progress tick older than the watch's start is not a stall.
+      LOG(INFO) << "too long no speed:";
+      return finish(ErrNoProgress);
+    }
+    if (isCdn && p.requests > 3 * tasksCount) {
+      LOG(INFO) << " ---cdn fail:" << p.requests << " > 3 * " << tasksCount;
+      return finish(ErrCdnFail);
+    }
+    if (downloader->runState() == RunStopping) break;
+    if (m_owner) m_owner(p.downloaded, length);
+    platform::SleepMs(m_env.watchIntervalMs);
+  }
+
+  downloader->waitDriver(kDriverWaitMs);
+  const DownloadProgress final = downloader->progress();
+  const bool worked = downloader->worked();
+  if (downloader->canRelease()) {
+    cdnInfo = downloader->cdnSummary();
+    downloader->resetDownload();
+  } else {
+    LOG(INFO) << " [Error]: " << "download threads do not end, left running";
+    (void)downloader.release();
+  }
+  if (final.downloaded < length) return ErrIncomplete;
+  if (minSize && LocalFileSize(local) < kMinimumSize) return ErrFileTooSmall;
+  if (!worked) {
+    if (m_owner) m_owner(length, length);
+    return ErrSuccess;
+  }
+  const std::string speed = AverageSpeedText(final.downloaded, final.downloadTime);
+  LOG(INFO) << " Average speed: " << speed;
+  telemetry::LogEvent("DownloadSpeed", isCdn ? "CDN" : "Server", speed.c_str(), false);
+  return ErrSuccess;
+}

@@ -1,0 +1,48 @@
+// The tasks of one download: length probe, segmentation, and the XML resume record beside the file.
+// All operations run on one thread at a time (the caller during set-up, then the driver).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <curl/curl.h>
+
+#include "download/task_manager.h"
+
+class CDownloadTask;
+
+class CDownloadTaskManager : public CTaskManager {
+ public:
+  CDownloadTaskManager(std::string remotePath, std::string localPath, std::string recordPath);
+
+  // File length through redirects (0 when none was learned); `code` gets the last probe's result,
+  // `cdn` the CDN result of the last probe that named one.
+  std::int64_t getContentLength(CURLcode& code, std::string& cdn);
+  int generateDownloadTask(const std::string& label);
+  int loadDownloadTask(const std::string& label);
+  int saveTaskInfo();
+  int readTaskInfo();
+  // 1 valid, 2 the file's length changed, 3 the segments do not fit together.
+  int checkTaskInfo();
+  void resetTasks();
+
+  bool allDone() const;
+  std::int64_t downloadedBytes() const;
+  int totalRequests() const;
+  std::int64_t addDownloadTime(std::int64_t ms);
+
+  const std::string& remotePath() const { return m_strRemotePath; }
+  const std::string& localPath() const { return m_strLocalPath; }
+  const std::string& recordPath() const { return m_strRecordPath; }
+  CDownloadTask* task(std::size_t index) const;
+
+  std::int64_t ContentLength = 0;
+  std::int64_t DownloadTime = 0;
+
+  // Pause between failed length probes (tests shorten it).
+  unsigned m_nProbeRetryMs = 100;
+
+ private:
+  std::string m_strRecordPath;
+  std::string m_strRemotePath;
+  std::string m_strLocalPath;
+};

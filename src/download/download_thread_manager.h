@@ -1,0 +1,29 @@
+// The download pool: opens the local file once and gives every worker the shared handle.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "download/thread_manager.h"
+
+namespace platform {
+class RandomAccessFile;
+}
+
+class CDownloadThreadManager : public CThreadManager {
+ public:
+  explicit CDownloadThreadManager(std::string localPath);
+  ~CDownloadThreadManager() override;
+
+  // Number of workers started; -1 when the local file cannot be opened.
+  int createThreads(int count) override;
+  void releaseThreads() override;
+  // Makes the local file exactly `length` bytes long, so a stopped download keeps its size and
+  // can resume.
+  bool sizeLocalFile(std::int64_t length);
+
+ private:
+  std::string m_strLocalPath;
+  // Shared with the workers; closed when the pool and every worker are done with it.
+  std::shared_ptr<platform::RandomAccessFile> m_pFile;
+};

@@ -1,0 +1,100 @@
+#include "download/probe_headers.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+
+namespace probe {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// Text from `from` up to the next CR LF (or the end of the text).
+std::string_view UpToLineEnd(std::string_view text, std::size_t from) {
+  if (from > text.size()) return {};
+  const std::size_t end = text.find(kCrLf, from);
+  return text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+}
+
+std::int64_t LeadingNumber(std::string_view text) {
+  std::int64_t value = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    if (value > (INT64_MAX - 9) / 10) return 0;
+    value = value * 10 + (text[i] - '0');
+  }
+  return i == 0 ? 0 : value;
+}
+
+}  // namespace
+
+CdnResult CdnResultOf(std::string_view headers) {
+  CdnResult r;
+  const std::size_t cache = headers.find("CF-Cache-Status:");
+  const std::size_t ray = headers.find("CF-RAY:");
+  std::size_t hyphen = std::string_view::npos;
+  std::size_t rayEnd = std::string_view::npos;
+  if (ray != std::string_view::npos) {
+    hyphen = headers.find('-', ray + 7);
+    rayEnd = headers.find(kCrLf, ray);
+    if (rayEnd == std::string_view::npos) rayEnd = headers.size();
+    if (hyphen != std::string_view::npos && hyphen > rayEnd) hyphen = std::string_view::npos;
+  }
+  if (cache != std::string_view::npos && ray != std::string_view::npos && hyphen != std::string_view::npos) {
+    r.cache = std::string(UpToLineEnd(headers, cache + 17));
+    r.edge = std::string(headers.substr(hyphen + 1, rayEnd - hyphen - 1));
+    r.result = r.edge + "/" + r.cache;
+    r.fromCf = true;
+    return r;
+  }
+  const std::size_t xcache = headers.find("X-Cache: ");
+  if (xcache != std::string_view::npos) r.result = std::string(UpToLineEnd(headers, xcache + 9));
+  return r;
+}
+
+std::optional<std::string> LocationOf(std::string_view headers) {
+  // A header line named Location, not a header that merely ends in it (Content-Location).
+  std::size_t pos = 0;
+  for (;;) {
+    pos = headers.find("Location:", pos);
+    if (pos == std::string_view::npos) return std::nullopt;
+    if (pos == 0 || headers[pos - 1] == '\n') break;
+    ++pos;
+  }
+  const std::size_t colon = headers.find(':', pos);
+  std::string value(UpToLineEnd(headers, colon + 2));
+  const std::size_t back = value.find("back_url=");
+  if (back != std::string::npos) value = value.substr(back + 9);
+  return value;
+}
+
+std::int64_t LengthOf(std::string_view headers) {
+  const std::size_t range = headers.find("Content-Range:");
+  if (range != std::string_view::npos) {
+    const std::size_t slash = headers.find('/', range);
+    return slash == std::string_view::npos ? 0 : LeadingNumber(headers.substr(slash + 1));
+  }
+  const std::size_t length = headers.find("Content-Length:");
+  if (length == std::string_view::npos) return 0;
+  std::size_t i = length + 15;
+  while (i < headers.size() && (headers[i] == ' ' || headers[i] == '\t')) ++i;
+  return LeadingNumber(headers.substr(i));
+}
+
+std::string ResolveLocation(const std::string& base, const std::string& location) {
+  if (location.find("://") != std::string::npos || location.empty()) return location;
+  CURLU* url = curl_url();
+  if (!url) return location;
+  std::string resolved = location;
+  char* text = nullptr;
+  if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+    resolved = text;
+  }
+  curl_free(text);
+  curl_url_cleanup(url);
+  return resolved;
+}
+
+}  // namespace probe
