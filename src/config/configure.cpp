@@ -46,6 +46,7 @@ void CConfigure::appendRemotePaths() {
 }
 
 int CConfigure::printContent() {
+  std::lock_guard lock(m_loadMutex);  // never a record half rewritten by a late parse
   const char* source = m_nLoadSource == 2   ? " Configure Load From File! "
                        : m_nLoadSource == 1 ? " Configure Load From XML! "
                                             : " Configure Load From Nothing! ";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "config/configure.h"
+#include "kit/zip_archive.h"
+#include "platform/resource.h"
 #include "layout_fixture.h"
 #include "log_capture.h"
 
@@ -35,6 +37,14 @@ TEST(ProductRecord, ShippedConfigurationOfTheEmbeddedSkin) {
   EXPECT_TRUE(config.Software_version.empty());
   EXPECT_EQ(config.m_nLoadState, 1);
   EXPECT_EQ(config.m_nLoadSource, 0);
+
+  // The start-up reads the identifier as text after skipping three bytes: the file's byte-order mark.
+  const platform::ResourceBytes skin = platform::FindResource("ZIPRES", 138);
+  auto zip = CZipArchive::OpenFromMemory(skin.data, skin.size);
+  ASSERT_TRUE(zip);
+  std::string file;
+  ASSERT_TRUE(zip->ReadEntry("configure/configure.xml", file));
+  EXPECT_EQ(file.substr(0, 3), "\xEF\xBB\xBF");
 }
 
 TEST(ProductRecord, MissingLabelsLeaveTheirFieldsAlone) {

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -194,8 +197,40 @@ TEST_F(LayoutBuilder, TheEmbeddedSkinBuildsItsMainWindowCompletely) {
   ASSERT_TRUE(CPaintManagerUI::SetResourceZip(skin.data, skin.size));
   ASSERT_TRUE(Load(L"InstallMainWnd.xml")) << m_builder.GetLastError();
   for (const auto& skipped : m_builder.GetSkippedIncludes()) ADD_FAILURE() << "skipped include " << skipped.size();
-  EXPECT_TRUE(m_manager.FindControl(L"Product_config"));
-  EXPECT_TRUE(m_manager.FindControl(L"Downloader_id"));
+  EXPECT_EQ(m_manager.GetWindowAttribute(L"size"), L"650,560");
+  for (const wchar_t* name : {L"Product_config", L"Downloader_id", L"main_tablayout", L"install_btn"})
+    EXPECT_TRUE(m_manager.FindControl(name)) << testing::PrintToString(std::wstring(name));
+
+  // Every layout and language file of the package builds, the way the window and the language
+  // switch load them.
+  std::vector<std::string> layouts;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(skin.data, skin.size, 0, &error);
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+  ASSERT_TRUE(archive);
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".xml") layouts.push_back(name);
+  }
+  zip_close(archive);
+  zip_error_fini(&error);
+  EXPECT_GE(layouts.size(), 30u);
+  for (std::string name : layouts) {
+    std::replace(name.begin(), name.end(), '/', '\\');
+    const std::wstring file(name.begin(), name.end());
+    CDialogBuilder builder;
+    CPaintManagerUI manager;
+    auto root = builder.Create(file, &manager);
+    // Font and scroll bar tables declare resources only.
+    EXPECT_TRUE(root || !manager.GetResourceEntries().empty()) << name;
+    EXPECT_TRUE(builder.GetSkippedIncludes().empty()) << name;
+    if (root && name.rfind("language\\", 0) == 0) {
+      CControlUI* page = root->FindSubControl(L"install_page");
+      ASSERT_TRUE(page) << name;
+      EXPECT_TRUE(page->FindSubControl(L"install_btn")) << name;
+    }
+  }
 }
 
 }  // namespace
