@@ -114,7 +114,8 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
       return finish(ErrCdnFail);
     }
     if (downloader->runState() == RunStopping) break;
-    if (m_owner) m_owner(p.downloaded, length);
+    // Nothing to tell before the driver's first update (it counts at least a byte per task).
+    if (m_owner && p.downloaded > 0) m_owner(p.downloaded, length);
     platform::SleepMs(m_env.watchIntervalMs);
   }
 

@@ -1,0 +1,404 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "download/download_impl.h"
+#include "download/task.h"
+#include "download_test_helpers.h"
+#include "support/http_test_server.h"
+#include "support/nginx_server.h"
+#include "support/temp_dir.h"
+#include "system/text_helpers.h"
+#include "telemetry/event_recorder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qmtest::HttpConnection;
+using qmtest::HttpRequest;
+using qmtest::TestHttpServer;
+
+std::wstring Wide(const std::string& s) { return FuntionImpl::AnsiToWide(s); }
+
+DownloadEnvironment Machine(unsigned processors = 2) {
+  DownloadEnvironment env;
+  env.isNetworkAlive = [] { return true; };
+  env.processorCount = [processors] { return processors; };
+  env.watchIntervalMs = 5;
+  return env;
+}
+
+// Engine time a hundred times faster than real time: 30 s without progress pass in 0.3 s.
+DownloadEnvironment FastClockMachine() {
+  DownloadEnvironment env = Machine();
+  env.tickCount = dltest::ScaledClock(100);
+  return env;
+}
+
+std::size_t CountLines(const fs::path& file, const std::string& fragment) {
+  std::ifstream in(file);
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find(fragment) != std::string::npos;
+  return n;
+}
+
+std::vector<telemetry::RecordedEvent> EventsOf(const telemetry::EventRecorder& r, const std::string& category) {
+  std::vector<telemetry::RecordedEvent> out;
+  for (const auto& e : r.events())
+    if (e.category == category) out.push_back(e);
+  return out;
+}
+
+TEST(DownloadRules, WorkerCountAndAverageSpeedText) {
+  const std::pair<unsigned, int> workers[] = {{1, 4}, {2, 4}, {3, 4}, {4, 6}, {8, 12}, {16, 25}};
+  for (auto [processors, count] : workers) EXPECT_EQ(CDownLoadImpl::DefaultThreadCount(processors), count) << processors;
+
+  struct Speed {
+    std::int64_t bytes, ms;
+    const char* text;
+  } speeds[] = {
+      {2485125, 1000, "2.4MB/s"},  // 2.37 MiB/s
+      {10485760, 4000, "2.5MB/s"},
+      {1048576, 0, "0.0MB/s"},
+      {500, 1000, "0.0MB/s"},
+  };
+  for (const Speed& s : speeds) EXPECT_EQ(AverageSpeedText(s.bytes, s.ms), s.text) << s.bytes << "/" << s.ms;
+}
+
+class NginxDownload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir.path() / "www");
+    fs::create_directories(dir.path() / "out");
+    nginx = std::make_unique<qmtest::NginxServer>(
+        qmtest::NginxServer::Options{dir.path() / "www", dir.path() / "nginx", {}, {}, {}});
+    ASSERT_TRUE(nginx->ok());
+  }
+  std::string Publish(const std::string& name, const std::string& bytes) {
+    dltest::WriteFile(dir.path() / "www" / name, bytes);
+    return nginx->origin() + "/" + name;
+  }
+  std::size_t Gets() const { return CountLines(dir.path() / "nginx/logs/access.log", "\"GET "); }
+  fs::path Out(const std::string& name) const { return dir.path() / "out" / name; }
+
+  qmtest::TempDir dir;
+  std::unique_ptr<qmtest::NginxServer> nginx;
+};
+
+TEST_F(NginxDownload, FetchesTheFileThenFindsItCompleteOnTheNextCall) {
+  const std::string data = dltest::PatternBytes(5 * kSegmentSize + 123457);
+  const std::string url = Publish("pkg.bin", data);
+  const fs::path local = Out("pkg.bin");
+
+  std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+  telemetry::ScopedEventRecorder events;
+  dltest::LogLines log;
+  CDownLoadImpl engine([&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); }, Machine());
+  std::string cdn = "stale";
+  ASSERT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, true, true), ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), data);
+  EXPECT_EQ(cdn, "");
+  EXPECT_TRUE(fs::exists(local.string() + ".xml"));
+  EXPECT_TRUE(log.contains(" Create threads and init: 4"));
+  EXPECT_TRUE(log.contains(" Average speed: "));
+  EXPECT_EQ(Gets(), 5u);
+  ASSERT_FALSE(reports.empty());
+  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].first, reports[i - 1].first);
+  EXPECT_EQ(reports.back().second, static_cast<std::int64_t>(data.size()));
+  const auto speed = EventsOf(events, "DownloadSpeed");
+  ASSERT_EQ(speed.size(), 1u);
+  EXPECT_EQ(speed[0].action, "Server");
+  EXPECT_EQ(speed[0].label.substr(speed[0].label.size() - 4), "MB/s");
+  EXPECT_EQ(EventsOf(events, "Other").at(0), (telemetry::RecordedEvent{"Other", "Download", "Success/Null/Null/Null/Null", false}));
+
+  // Everything is there: no segment is fetched, one report of the whole, no speed event.
+  reports.clear();
+  events.clear();
+  ASSERT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, false, true), ErrSuccess);
+  EXPECT_EQ(Gets(), 5u);
+  const std::int64_t length = static_cast<std::int64_t>(data.size());
+  EXPECT_EQ(reports, (std::vector<std::pair<std::int64_t, std::int64_t>>{{length, length}}));
+  EXPECT_TRUE(EventsOf(events, "DownloadSpeed").empty());
+  EXPECT_EQ(dltest::ReadFile(local), data);
+}
+
+TEST_F(NginxDownload, ALocalFileOfAnotherSizeGoesWithItsRecord) {
+  const std::string data = dltest::PatternBytes(2 * kSegmentSize + 10);
+  const std::string url = Publish("pkg.bin", data);
+  const fs::path local = Out("pkg.bin");
+  dltest::WriteFile(local, "older, shorter package");
+  dltest::WriteFile(local.string() + ".xml", "<TaskInfo><TasksCount>1</TasksCount></TaskInfo>");
+
+  dltest::LogLines log;
+  CDownLoadImpl engine(nullptr, Machine());
+  std::string cdn;
+  ASSERT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, false, false), ErrSuccess);
+  EXPECT_FALSE(log.contains(" taskinfo file error"));  // the record was gone before loading
+  EXPECT_EQ(dltest::ReadFile(local), data);
+}
+
+TEST_F(NginxDownload, MinimumSizeAppliesOnlyWhenAsked) {
+  const std::string url = Publish("small.bin", dltest::PatternBytes(500000));
+  for (bool minSize : {true, false}) {
+    SCOPED_TRACE(minSize);
+    const fs::path local = Out(minSize ? "a.bin" : "b.bin");
+    CDownLoadImpl engine(nullptr, Machine());
+    std::string cdn;
+    EXPECT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, false, minSize),
+              minSize ? ErrFileTooSmall : ErrSuccess);
+    EXPECT_EQ(fs::file_size(local), 500000u);
+  }
+}
+
+TEST_F(NginxDownload, ThreadCountFollowsProcessorsUnlessSet) {
+  const std::string url = Publish("small.bin", dltest::PatternBytes(1000));
+  struct Case {
+    unsigned processors;
+    int overrideCount;
+    const char* line;
+  } cases[] = {{2, 0, " Create threads and init: 4"}, {16, 0, " Create threads and init: 25"},
+               {16, 3, " Create threads and init: 3"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    dltest::LogLines log;
+    CDownLoadImpl engine(nullptr, Machine(c.processors));
+    engine.SetThreadCount(c.overrideCount);
+    std::string cdn;
+    EXPECT_EQ(engine.SuperDownloadFile(Wide(url), Wide(Out(std::to_string(n++)).string()), cdn, false, false), ErrSuccess);
+    EXPECT_TRUE(log.contains(c.line)) << c.line;
+  }
+}
+
+// A file server on the test's own terms: counts body bytes and requests, and can misbehave.
+class FaultServer {
+ public:
+  using Behaviour = std::function<bool(const HttpRequest&, HttpConnection&, int attempt)>;
+
+  explicit FaultServer(std::string data) : m_data(std::move(data)) {
+    m_server = std::make_unique<TestHttpServer>([this](const HttpRequest& req, HttpConnection& conn) { serve(req, conn); });
+  }
+  // The behaviour answers a GET (returning true) or leaves it to the correct server (false). `attempt`
+  // counts earlier GETs with the same first byte.
+  void misbehave(Behaviour b) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_behaviour = std::move(b);
+  }
+  std::string url(const std::string& name = "pkg.bin") const { return m_server->origin() + "/" + name; }
+  std::int64_t servedBytes() const { return m_served; }
+  std::vector<std::int64_t> getStarts() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_starts;
+  }
+  const std::string& data() const { return m_data; }
+
+ private:
+  void serve(const HttpRequest& req, HttpConnection& conn) {
+    if (req.method != "GET") return qmtest::ServeFileBytes(req, conn, m_data);
+    Behaviour behaviour;
+    int attempt;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      attempt = static_cast<int>(std::count(m_starts.begin(), m_starts.end(), req.rangeFirst));
+      m_starts.push_back(req.rangeFirst);
+      behaviour = m_behaviour;
+    }
+    if (behaviour && behaviour(req, conn, attempt)) return;
+    const std::int64_t size = static_cast<std::int64_t>(m_data.size());
+    if (req.rangeFirst >= 0 && req.rangeFirst < size)
+      m_served += std::min<std::int64_t>(req.rangeLast < 0 ? size - 1 : req.rangeLast, size - 1) - req.rangeFirst + 1;
+    qmtest::ServeFileBytes(req, conn, m_data);
+  }
+
+  std::string m_data;
+  mutable std::mutex m_mutex;  // guards m_behaviour and m_starts: each connection has its own thread
+  Behaviour m_behaviour;
+  std::vector<std::int64_t> m_starts;
+  std::atomic<std::int64_t> m_served{0};
+  std::unique_ptr<TestHttpServer> m_server;
+};
+
+std::string Head206(const HttpRequest& req, std::int64_t last, std::int64_t total) {
+  return "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(req.rangeFirst) + "-" +
+         std::to_string(last) + "/" + std::to_string(total) + "\r\nContent-Length: " +
+         std::to_string(last - req.rangeFirst + 1) + "\r\n\r\n";
+}
+
+class FaultDownload : public ::testing::Test {
+ protected:
+  int Download(FaultServer& server, const std::string& name = "pkg.bin", DownloadEnvironment env = FastClockMachine()) {
+    CDownLoadImpl engine(nullptr, std::move(env));
+    return engine.SuperDownloadFile(Wide(server.url(name)), Wide(local.string()), cdn, false, false);
+  }
+  qmtest::TempDir dir;
+  fs::path local = dir.path() / "pkg.bin";
+  std::string cdn;
+};
+
+TEST_F(FaultDownload, RecoverableFaultsStillGiveTheExactFile) {
+  const std::string data = dltest::PatternBytes(6 * kSegmentSize + 4321);
+  const std::int64_t total = static_cast<std::int64_t>(data.size());
+  struct Case {
+    const char* what;
+    FaultServer::Behaviour behaviour;
+    const char* logged;
+  } cases[] = {
+      {"connection dropped halfway through each segment's first request",
+       [&](const HttpRequest& req, HttpConnection& conn, int attempt) {
+         if (attempt > 0) return false;
+         const std::int64_t last = std::min<std::int64_t>(req.rangeLast, total - 1);
+         conn.send(Head206(req, last, total));
+         conn.send(std::string_view(data).substr(req.rangeFirst, (last - req.rangeFirst + 1) / 2));
+         conn.close();
+         return true;
+       },
+       nullptr},
+      {"Content-Range total off by one on first requests",
+       [&](const HttpRequest& req, HttpConnection& conn, int attempt) {
+         if (attempt > 0) return false;
+         const std::int64_t last = std::min<std::int64_t>(req.rangeLast, total - 1);
+         conn.send(Head206(req, last, total + 1));
+         conn.send(std::string_view(data).substr(req.rangeFirst, last - req.rangeFirst + 1));
+         return true;
+       },
+       "HeaderCallback error1: "},
+      {"sends 5000 bytes past every range",
+       [&](const HttpRequest& req, HttpConnection& conn, int) {
+         const std::int64_t last = std::min<std::int64_t>(req.rangeLast + 5000, total - 1);
+         conn.send(Head206(req, last, total));
+         conn.send(std::string_view(data).substr(req.rangeFirst, last - req.rangeFirst + 1));
+         return true;
+       },
+       " Write Error. Task id"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(local);
+    fs::remove(local.string() + ".xml");
+    FaultServer server(data);
+    server.misbehave(c.behaviour);
+    dltest::LogLines log;
+    EXPECT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+    EXPECT_EQ(dltest::Md5Of(dltest::ReadFile(local)), dltest::Md5Of(data));
+    if (c.logged) {
+      EXPECT_TRUE(log.contains(c.logged));
+    }
+  }
+}
+
+TEST_F(FaultDownload, AStalledServerEndsWithNoProgress) {
+  FaultServer server(dltest::PatternBytes(3 * kSegmentSize));
+  server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int) {
+    conn.send(Head206(req, req.rangeLast, 3 * kSegmentSize));
+    conn.send(std::string_view(server.data()).substr(req.rangeFirst, 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    conn.close();
+    return true;
+  });
+  dltest::LogLines log;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Download(server), ErrNoProgress);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(log.contains("too long no speed:"));
+  // The workers' stalled requests are waited for (the server ends them after 1.5 s) before the
+  // pool stops; engine time is scaled, so the stall itself is noticed long before that.
+  EXPECT_GE(took, std::chrono::milliseconds(1400));
+  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_TRUE(fs::exists(local.string() + ".xml"));
+}
+
+TEST_F(FaultDownload, FailingSegmentsEndTheDownloadOnACdnOnly) {
+  FaultServer server(dltest::PatternBytes(5 * kSegmentSize + 1));
+  server.misbehave([](const HttpRequest&, HttpConnection& conn, int) {
+    conn.send(TestHttpServer::Response(503, "busy"));
+    return true;
+  });
+  for (const char* name : {"dl.pkg.bin", "pkg.bin"}) {
+    SCOPED_TRACE(name);
+    const bool isCdn = std::string(name).find("dl.") == 0;
+    dltest::LogLines log;
+    EXPECT_EQ(Download(server, name), isCdn ? ErrCdnFail : ErrNoProgress);
+    bool found = false;
+    for (const std::string& line : log.messages()) {
+      int requests = 0;
+      if (std::sscanf(line.c_str(), " ---cdn fail:%d > 3 * 5", &requests) == 1) {
+        found = true;
+        EXPECT_GT(requests, 15);
+      }
+    }
+    EXPECT_EQ(found, isCdn);
+  }
+}
+
+TEST_F(FaultDownload, AWholeFileReplyToRangesWritesNothingOutOfPlace) {
+  FaultServer server(dltest::PatternBytes(4 * kSegmentSize));
+  server.misbehave([&](const HttpRequest&, HttpConnection& conn, int) {
+    conn.send(TestHttpServer::Response(200, server.data(), {}, "application/octet-stream"));
+    return true;
+  });
+  EXPECT_NE(Download(server), ErrSuccess);
+  const std::string file = dltest::ReadFile(local);
+  ASSERT_EQ(file.size(), server.data().size());
+  EXPECT_EQ(file.substr(0, kSegmentSize), server.data().substr(0, kSegmentSize));
+  for (std::size_t i = 0; i < file.size(); ++i)
+    if (file[i] != 0 && file[i] != server.data()[i]) FAIL() << "wrong byte at " << i;
+}
+
+TEST_F(FaultDownload, RedirectLoopGivesTooManyRedirects) {
+  TestHttpServer loop([](const HttpRequest& req, HttpConnection& conn) {
+    conn.send("HTTP/1.1 302 Found\r\nLocation: " + std::string(req.target == "/a" ? "/b" : "/a") +
+              "\r\nContent-Length: 0\r\n\r\n");
+  });
+  CDownLoadImpl engine(nullptr, FastClockMachine());
+  std::string info;
+  EXPECT_EQ(engine.SuperDownloadFile(Wide(loop.origin() + "/a"), Wide(local.string()), info, false, false),
+            ErrTooManyRedirects);
+}
+
+TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnlyTheRest) {
+  FaultServer server(dltest::PatternBytes(16 * kSegmentSize));
+  std::atomic<bool> alive{true};
+  std::atomic<int> gets{0};
+  server.misbehave([&](const HttpRequest&, HttpConnection&, int) {
+    if (++gets == 5) alive = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return false;
+  });
+  DownloadEnvironment env = Machine();
+  env.isNetworkAlive = [&] { return alive.load(); };
+  dltest::LogLines log;
+  EXPECT_EQ(Download(server, "pkg.bin", env), ErrNetworkDown);
+  EXPECT_TRUE(log.contains("network is  no  alive"));
+  ASSERT_TRUE(fs::exists(local.string() + ".xml"));
+  const std::int64_t first = server.servedBytes();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 16 * kSegmentSize);
+  EXPECT_EQ(fs::file_size(local), 16u * kSegmentSize);  // kept at full size, so the next run resumes
+
+  server.misbehave(nullptr);
+  EXPECT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  EXPECT_EQ(dltest::Md5Of(dltest::ReadFile(local)), dltest::Md5Of(server.data()));
+  EXPECT_EQ(server.servedBytes(), 16 * kSegmentSize);  // nothing fetched twice
+}
+
+TEST_F(FaultDownload, FirstSegmentsGoOutInOrderOnePerWorker) {
+  FaultServer server(dltest::PatternBytes(10 * kSegmentSize));
+  server.misbehave([](const HttpRequest&, HttpConnection&, int) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return false;
+  });
+  ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  const std::vector<std::int64_t> starts = server.getStarts();
+  ASSERT_EQ(starts.size(), 10u);
+  EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.begin() + 4),
+            (std::set<std::int64_t>{0, kSegmentSize, 2 * kSegmentSize, 3 * kSegmentSize}));
+}
+
+}  // namespace

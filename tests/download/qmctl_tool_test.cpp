@@ -1,0 +1,139 @@
+// The tool as a user runs it: a child process with its exit code and output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "download/task.h"
+#include "download_test_helpers.h"
+#include "support/http_test_server.h"
+#include "support/settings_override.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using qmtest::HttpConnection;
+using qmtest::HttpRequest;
+using qmtest::TestHttpServer;
+
+// Starts qmctl with the arguments, its stdout and stderr going to files.
+pid_t Start(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+  std::vector<std::string> all{QMCTL_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Exit code, or 128 + signal.
+int Wait(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class Tool : public ::testing::Test {
+ protected:
+  int Run(const std::vector<std::string>& args) {
+    const pid_t pid = Start(args, dir.path() / "out.txt", dir.path() / "err.txt");
+    EXPECT_GT(pid, 0);
+    return pid > 0 ? Wait(pid) : -1;
+  }
+  std::string Out() const { return dltest::ReadFile(dir.path() / "out.txt"); }
+  std::string Err() const { return dltest::ReadFile(dir.path() / "err.txt"); }
+
+  qmtest::TempDir dir;
+  qmtest::SettingsOverride settings{dir.path() / "settings"};
+};
+
+TEST_F(Tool, Md5PrintsLikeMd5sum) {
+  const fs::path file = dir.path() / "pkg.bin";
+  dltest::WriteFile(file, "abc");
+  EXPECT_EQ(Run({"md5", file.string()}), 0);
+  EXPECT_EQ(Out(), "900150983cd24fb0d6963f7d28e17f72  " + file.string() + "\n");
+  EXPECT_EQ(Run({"md5", (dir.path() / "missing").string()}), 1);
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(Tool, DownloadExitsWithTheEngineCodeAndNamesIt) {
+  settings.set("platform", "network_alive", "1");
+  int port;
+  {
+    TestHttpServer gone([](const HttpRequest&, HttpConnection&) {});
+    port = gone.port();
+  }
+  EXPECT_EQ(Run({"download", "http://127.0.0.1:" + std::to_string(port) + "/x.bin", (dir.path() / "x.bin").string()}), 6);
+  EXPECT_NE(Err().find("ErrGetContentLength"), std::string::npos) << Err();
+  EXPECT_EQ(Run({"download", "--threads", "0", "http://127.0.0.1:1/x", "x"}), 2);
+}
+
+// The case users care about: the download process is killed outright halfway, started again,
+// and finishes with the right file without fetching much more than what was missing.
+TEST_F(Tool, KilledHalfwayResumesToTheExactFile) {
+  settings.set("platform", "network_alive", "1");
+  const std::int64_t size = 32 * kSegmentSize + 5000;
+  const std::string data = dltest::PatternBytes(static_cast<std::size_t>(size));
+  std::atomic<std::int64_t> served{0};
+  std::atomic<bool> slow{true};
+  TestHttpServer server([&](const HttpRequest& req, HttpConnection& conn) {
+    if (req.method != "GET" || req.rangeFirst < 0) return qmtest::ServeFileBytes(req, conn, data);
+    const std::int64_t last = std::min<std::int64_t>(req.rangeLast, size - 1);
+    conn.send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(req.rangeFirst) + "-" +
+              std::to_string(last) + "/" + std::to_string(size) + "\r\nContent-Length: " +
+              std::to_string(last - req.rangeFirst + 1) + "\r\n\r\n");
+    // Slices with pauses while the first run goes on, so the kill lands in the middle of segments.
+    constexpr std::int64_t kSlice = 128 * 1024;
+    for (std::int64_t at = req.rangeFirst; at <= last; at += kSlice) {
+      const std::int64_t n = std::min(kSlice, last - at + 1);
+      if (!conn.send(std::string_view(data).substr(at, n))) return;
+      served += n;
+      if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(12));
+    }
+  });
+  const fs::path local = dir.path() / "pkg.bin";
+  const std::string url = server.origin() + "/pkg.bin";
+
+  const pid_t first = Start({"download", "--threads", "4", url, local.string()}, dir.path() / "out1.txt",
+                            dir.path() / "err1.txt");
+  ASSERT_GT(first, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (served < size / 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(first, SIGKILL);
+  EXPECT_EQ(Wait(first), 128 + SIGKILL);
+  const std::int64_t servedBefore = served;
+  ASSERT_GE(servedBefore, size / 2);
+  ASSERT_LT(servedBefore, size);
+  ASSERT_TRUE(fs::exists(local.string() + ".xml"));
+
+  slow = false;
+  served = 0;
+  EXPECT_EQ(Run({"download", "--threads", "4", url, local.string()}), 0) << Err();
+  EXPECT_EQ(dltest::Md5Of(dltest::ReadFile(local)), dltest::Md5Of(data));
+  // Lost at most: what arrived after the last tenth-of-progress save, and the workers' unwritten buffers.
+  EXPECT_LT(served, size - servedBefore / 2);
+  EXPECT_LE(servedBefore + served, size + size / 10 + 5 * kSegmentSize);
+}
+
+}  // namespace
