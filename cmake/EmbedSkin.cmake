@@ -1,4 +1,6 @@
 # Zips res/skin and links it into every program as resource "ZIPRES" 138.
+# Info-ZIP writes an archive that strict readers accept too (CMake's own zip writer does not).
+find_program(QM_ZIP zip REQUIRED)
 file(GLOB_RECURSE QM_SKIN_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/res/skin/*)
 set(QM_SKIN_ZIP ${CMAKE_BINARY_DIR}/generated/skin.zip)
 set(QM_SKIN_ASM ${CMAKE_BINARY_DIR}/generated/skin_resource.S)
@@ -10,7 +12,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${QM_SKIN_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${QM_SKIN_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${QM_SKIN_ZIP} --format=zip -- ${QM_SKIN_REL}
+  COMMAND ${QM_ZIP} -q -X -9 ${QM_SKIN_ZIP} ${QM_SKIN_REL}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/res/skin
   DEPENDS ${QM_SKIN_FILES}
   COMMENT "Packing the skin")
