@@ -15,7 +15,8 @@ CDownloader::CDownloader(std::string remotePath, std::string localPath, std::str
       m_tasks(m_strRemotePath, m_strLocalPath, m_strRecordPath),
       m_pool(m_strLocalPath) {
   m_progress.tick = m_tickCount();
-  if (!m_driver.start([this] { downloaderThread(); })) LOG(INFO) << " [Error]: " << " create download thread fail";
+  if (!m_driver.start([this] { downloaderThread(); }))
+    LOG(INFO) << "  creat thread error code =  " << m_driver.error();
 }
 
 CDownloader::~CDownloader() {
@@ -24,9 +25,10 @@ CDownloader::~CDownloader() {
 }
 
 int CDownloader::downloadInit(const std::string& label) {
-  const int n = m_pool.createThreads(m_nThreadCount);
+  // Without a driver nobody would ever stop the workers: start none.
+  const int n = m_driver.started() ? m_pool.createThreads(m_nThreadCount) : 0;
   if (n == -1) return ErrOpenLocalFile;
-  if (n == 0 || !m_driver.started()) {
+  if (n == 0) {
     LOG(INFO) << " [Error]: " << " createThreads is empty";
     return ErrCreateThreads;
   }

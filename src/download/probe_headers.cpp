@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "net/header_text.h"
+
 namespace probe {
 namespace {
 
@@ -30,8 +32,8 @@ std::int64_t LeadingNumber(std::string_view text) {
 
 CdnResult CdnResultOf(std::string_view headers) {
   CdnResult r;
-  const std::size_t cache = headers.find("CF-Cache-Status:");
-  const std::size_t ray = headers.find("CF-RAY:");
+  const std::size_t cache = qmnet::FindHeaderName(headers, "CF-Cache-Status:");
+  const std::size_t ray = qmnet::FindHeaderName(headers, "CF-RAY:");
   std::size_t hyphen = std::string_view::npos;
   std::size_t rayEnd = std::string_view::npos;
   if (ray != std::string_view::npos) {
@@ -47,7 +49,7 @@ CdnResult CdnResultOf(std::string_view headers) {
     r.fromCf = true;
     return r;
   }
-  const std::size_t xcache = headers.find("X-Cache: ");
+  const std::size_t xcache = qmnet::FindHeaderName(headers, "X-Cache: ");
   if (xcache != std::string_view::npos) r.result = std::string(UpToLineEnd(headers, xcache + 9));
   return r;
 }
@@ -56,7 +58,7 @@ std::optional<std::string> LocationOf(std::string_view headers) {
   // A header line named Location, not a header that merely ends in it (Content-Location).
   std::size_t pos = 0;
   for (;;) {
-    pos = headers.find("Location:", pos);
+    pos = qmnet::FindHeaderName(headers, "Location:", pos);
     if (pos == std::string_view::npos) return std::nullopt;
     if (pos == 0 || headers[pos - 1] == '\n') break;
     ++pos;
@@ -69,12 +71,12 @@ std::optional<std::string> LocationOf(std::string_view headers) {
 }
 
 std::int64_t LengthOf(std::string_view headers) {
-  const std::size_t range = headers.find("Content-Range:");
+  const std::size_t range = qmnet::FindHeaderName(headers, "Content-Range:");
   if (range != std::string_view::npos) {
     const std::size_t slash = headers.find('/', range);
     return slash == std::string_view::npos ? 0 : LeadingNumber(headers.substr(slash + 1));
   }
-  const std::size_t length = headers.find("Content-Length:");
+  const std::size_t length = qmnet::FindHeaderName(headers, "Content-Length:");
   if (length == std::string_view::npos) return 0;
   std::size_t i = length + 15;
   while (i < headers.size() && (headers[i] == ' ' || headers[i] == '\t')) ++i;

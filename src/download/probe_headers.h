@@ -1,5 +1,5 @@
 // Reading the header text of a length probe: CDN details, redirect target and file length.
-// Header names are matched case-sensitively, as the servers of the download send them.
+// Header names are matched in any letter case (HTTP/2 sends them in lower case).
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -9,7 +9,7 @@ int CThread::run() { return 1; }
 
 int CThread::init() {
   if (!m_thread.start([this] { ThreadFunc(); })) {
-    LOG(INFO) << "  creat thread error code =  " << errno;
+    LOG(INFO) << "  creat thread error code =  " << m_thread.error();
     return 0;
   }
   return 1;

@@ -23,7 +23,8 @@ bool WaitableThread::start(std::function<void()> body) {
       }
       state->cv.notify_all();
     });
-  } catch (const std::system_error&) {
+  } catch (const std::system_error& e) {
+    m_error = e.code().value();
     return false;
   }
   m_state = std::move(state);

@@ -11,8 +11,9 @@ class WaitableThread {
   WaitableThread(const WaitableThread&) = delete;
   WaitableThread& operator=(const WaitableThread&) = delete;
 
-  // False when the system could not start the thread.
+  // False when the system could not start the thread; error() then tells why.
   bool start(std::function<void()> body);
+  int error() const { return m_error; }
   bool started() const { return m_thread.joinable(); }
   // True once the body has returned (the thread is then joined).
   bool waitFor(unsigned ms);
@@ -24,4 +25,5 @@ class WaitableThread {
   struct State;
   std::shared_ptr<State> m_state;  // shared with the thread so a released thread can still report
   std::thread m_thread;
+  int m_error = 0;
 };

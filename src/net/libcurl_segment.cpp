@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "download/download_thread.h"
+#include "net/header_text.h"
 #include "net/libcurl_tool.h"
 #include "net/segment_sink.h"
 #include "system/logging.h"
@@ -140,7 +141,7 @@ size_t CLibcurlTool::HeaderCallback(char* line, size_t size, size_t count, void*
   if (total == 0) return n;
 
   std::string& trail = sink->segmentCdnTrail();
-  if (text.find("CF-RAY:") != std::string_view::npos) {
+  if (qmnet::FindHeaderName(text, "CF-RAY:") != std::string_view::npos) {
     const std::size_t hyphen = text.size() > 7 ? text.find('-', 7) : std::string_view::npos;
     if (hyphen != std::string_view::npos) {
       const std::string edge(WithoutLineEnd(text.substr(hyphen + 1)));
@@ -149,13 +150,13 @@ size_t CLibcurlTool::HeaderCallback(char* line, size_t size, size_t count, void*
     }
     return n;
   }
-  if (text.find("CF-Cache-Status:") != std::string_view::npos) {
+  if (qmnet::FindHeaderName(text, "CF-Cache-Status:") != std::string_view::npos) {
     const std::string status(WithoutLineEnd(text.size() > 17 ? text.substr(17) : std::string_view()));
     trail = trail.empty() ? status : trail + "/" + status;
     if (trail == sink->segmentCdnProbe()) trail.clear();
     return n;
   }
-  if (text.find("Content-Range") != std::string_view::npos) {
+  if (qmnet::FindHeaderName(text, "Content-Range") != std::string_view::npos) {
     const std::size_t slash = text.rfind('/');
     if (slash == std::string_view::npos) {
       LOG(INFO) << "HeaderCallback error2: " << WithoutLineEnd(text);

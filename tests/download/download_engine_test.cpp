@@ -15,6 +15,8 @@
 #include "download_test_helpers.h"
 #include "support/http_test_server.h"
 #include "support/nginx_server.h"
+#include "support/settings_override.h"
+#include "support/tls_fixture.h"
 #include "support/temp_dir.h"
 #include "system/text_helpers.h"
 #include "telemetry/event_recorder.h"
@@ -175,6 +177,35 @@ TEST_F(NginxDownload, ThreadCountFollowsProcessorsUnlessSet) {
     EXPECT_EQ(engine.SuperDownloadFile(Wide(url), Wide(Out(std::to_string(n++)).string()), cdn, false, false), ErrSuccess);
     EXPECT_TRUE(log.contains(c.line)) << c.line;
   }
+}
+
+// HTTP/2 delivers header names in lower case; the length probe and the range checks must still work.
+TEST(Http2Download, LowerCaseHeaderNamesStillGiveLengthAndRanges) {
+  qmtest::TempDir dir;
+  qmtest::SettingsOverride settings(dir.path() / "settings");
+  const qmtest::TestCa ca = qmtest::TestCa::Create(dir.path() / "ca");
+  ASSERT_TRUE(ca.ok);
+  settings.set("endpoints", "ca_file", ca.caCert.string());
+  int h2Port;
+  {
+    TestHttpServer probe([](const HttpRequest&, HttpConnection&) {});
+    h2Port = probe.port();
+  }
+  fs::create_directories(dir.path() / "www");
+  const std::string data = dltest::PatternBytes(3 * kSegmentSize + 99);
+  dltest::WriteFile(dir.path() / "www/pkg.bin", data);
+  qmtest::NginxServer nginx({dir.path() / "www", dir.path() / "nginx", ca.serverCert, ca.serverKey,
+                             "    listen 127.0.0.1:" + std::to_string(h2Port) + " ssl http2;"});
+  ASSERT_TRUE(nginx.ok());
+
+  const fs::path local = dir.path() / "pkg.bin";
+  CDownLoadImpl engine(nullptr, Machine());
+  std::string cdn;
+  ASSERT_EQ(engine.SuperDownloadFile(Wide("https://127.0.0.1:" + std::to_string(h2Port) + "/pkg.bin"),
+                                     Wide(local.string()), cdn, false, false),
+            ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), data);
+  EXPECT_EQ(CountLines(dir.path() / "nginx/logs/access.log", "HTTP/2.0\" 206"), 3u);
 }
 
 // A file server on the test's own terms: counts body bytes and requests, and can misbehave.

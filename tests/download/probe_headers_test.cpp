@@ -18,8 +18,8 @@ TEST(ProbeHeaders, CdnResultFromCfOrXCacheHeaders) {
       // CF headers incomplete (no hyphen on the CF-RAY line): falls back to X-Cache.
       {"HTTP/1.1 200 OK\r\nCF-Cache-Status: HIT\r\nCF-RAY: abc\r\nX-Cache: MISS\r\nX-Id: a-b\r\n\r\n", "MISS", "", ""},
       {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "", "", ""},
-      // Names are matched as sent, case-sensitively.
-      {"HTTP/1.1 200 OK\r\ncf-cache-status: HIT\r\ncf-ray: 7d1a-LHR\r\n\r\n", "", "", ""},
+      // HTTP/2 names come in lower case.
+      {"HTTP/2 200\r\ncf-cache-status: HIT\r\ncf-ray: 7d1a-LHR\r\n\r\n", "LHR/HIT", "HIT", "LHR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.headers);
@@ -41,6 +41,7 @@ TEST(ProbeHeaders, LocationOfTheFirstLocationLine) {
        "http://cdn.example/p.exe"},
       {"HTTP/1.1 200 OK\r\nContent-Location: /other\r\nContent-Length: 3\r\n\r\n", std::nullopt},
       {"HTTP/1.1 200 OK\r\n\r\n", std::nullopt},
+      {"HTTP/2 301\r\nlocation: https://h/p.bin\r\n\r\n", "https://h/p.bin"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.headers);
@@ -58,7 +59,7 @@ TEST(ProbeHeaders, LengthFromContentRangeTotalElseContentLength) {
       {"HTTP/1.1 206 Partial\r\nContent-Length: 1\r\nContent-Range: bytes 0-0/3145728\r\n\r\n", 3145728},
       {"HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n", 0},
       {"HTTP/1.1 200 OK\r\nContent-Range: bytes 0-0/*\r\n\r\n", 0},
-      {"HTTP/1.1 200 OK\r\ncontent-length: 5\r\n\r\n", 0},
+      {"HTTP/2 200\r\ncontent-length: 5\r\n\r\n", 5},
       {"", 0},
   };
   for (const Case& c : cases) {

@@ -205,6 +205,7 @@ TEST(SegmentHeaderHook, ContentRangeMustCarryTheFileLength) {
       {kLength, "Content-Range: bytes 0-1048575/3145727", false, "HeaderCallback error1: 3145728 != Content-Range"},
       {kLength, "Content-Range: bytes 0-1048575/*", false, "HeaderCallback error1: "},
       {kLength, "Content-Range: bytes 0-1048575", false, "HeaderCallback error2: Content-Range: bytes 0-1048575"},
+      {kLength, "content-range: bytes 0-1048575/3145727", false, "HeaderCallback error1: 3145728 != content-range"},
       {0, "Content-Range: bytes 0-1048575/5", true, nullptr},
   };
   for (const Case& c : cases) {
