@@ -46,6 +46,11 @@ def run_measured(cmd, cwd, out_path, log_path, timeout):
         timer.start()
         try:
             code = proc.wait()
+        except BaseException:
+            # Interrupted: the tool runs in its own session, so Ctrl-C never reached it.
+            kill()
+            proc.wait()
+            raise
         finally:
             timer.cancel()
         wall = time.monotonic() - start
