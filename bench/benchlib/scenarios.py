@@ -22,16 +22,18 @@ def _say(text):
 
 
 def download_round_robin(label, contenders, url, size, digest, connections, repeats, folder,
-                         timeout):
+                         timeout, download_root=None):
     """Each repeat runs every contender once, starting one further along the
     list each time, so none always runs first after a quiet spell or last
-    behind the writeback of the others. Returns {name: [Sample]}."""
+    behind the writeback of the others. Files land in `download_root` when
+    given (to set the file system apart), else next to each tool's logs.
+    Returns {name: [Sample]}."""
     samples = {c.name: [] for c in contenders}
     for r in range(repeats):
         order = contenders[r % len(contenders):] + contenders[:r % len(contenders)]
         for c in order:
             home = os.path.join(folder, c.name)
-            dl = os.path.join(home, "dl")
+            dl = os.path.join(download_root or home, c.name + "-dl" if download_root else "dl")
             _fresh(dl)
             # Flush the previous run's written pages so its writeback is not billed here.
             os.sync()
