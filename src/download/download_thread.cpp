@@ -52,6 +52,11 @@ std::size_t CDownloadThread::downloadFunc(const char* data, std::size_t count) {
 
   bool ok = true;
   std::size_t copied = 0;
+  // A large delivery with nothing waiting goes straight to the file: no copy through the buffer.
+  if (m_nBuffered == 0 && take >= kDirectWrite) {
+    ok = writeOut(data, take);
+    copied = take;
+  }
   while (copied < take && ok) {
     const std::size_t n = std::min(take - copied, m_buffer.size() - m_nBuffered);
     std::memcpy(m_buffer.data() + m_nBuffered, data + copied, n);
@@ -75,11 +80,17 @@ std::size_t CDownloadThread::downloadFunc(const char* data, std::size_t count) {
 
 bool CDownloadThread::flush() {
   if (m_nBuffered == 0) return true;
+  const bool ok = writeOut(m_buffer.data(), m_nBuffered);
+  m_nBuffered = 0;
+  return ok;
+}
+
+bool CDownloadThread::writeOut(const char* data, std::size_t count) {
   CDownloadTask* t = task();
   std::int64_t written;
   {
     std::lock_guard<platform::NamedMutex> lock(*m_pFileMutex);
-    written = m_pFile->writeAt(m_nNextPos, m_buffer.data(), m_nBuffered);
+    written = m_pFile->writeAt(m_nNextPos, data, count);
     if (written < 0) written = 0;
     m_nNextPos += written;
     // DownloadedPos = EndPos means complete, so a segment short of only its last byte stays one below.
@@ -87,8 +98,6 @@ bool CDownloadThread::flush() {
     if (published == t->EndPos && m_nNextPos == t->EndPos && !t->isLastSegment()) published = t->EndPos - 1;
     t->DownloadedPos = published;
   }
-  const bool complete = written == static_cast<std::int64_t>(m_nBuffered);
-  m_nBuffered = 0;
   m_lastFlush = std::chrono::steady_clock::now();
-  return complete;
+  return written == static_cast<std::int64_t>(count);
 }

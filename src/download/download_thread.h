@@ -32,11 +32,14 @@ class CDownloadThread : public CThread, public ISegmentSink {
   // slow links).
   static constexpr std::chrono::milliseconds kFlushInterval{250};
   static constexpr std::size_t kBufferSize = 1048576;
+  static constexpr std::size_t kDirectWrite = 64 * 1024;
 
  private:
   CDownloadTask* task() const;
-  // Writes the buffered bytes at their place under the file mutex and publishes DownloadedPos.
+  // Writes the buffered bytes at their place; false when not all could be written.
   bool flush();
+  // Writes bytes at m_nNextPos under the file mutex and publishes DownloadedPos.
+  bool writeOut(const char* data, std::size_t count);
 
   std::shared_ptr<platform::RandomAccessFile> m_pFile;
   CLibcurlTool m_curl;

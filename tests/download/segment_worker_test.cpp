@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +84,16 @@ TEST(SegmentWorker, WritesOnlyBytesThatBelongAtTheirPlaceAndResumesFromThem) {
     conn.send(body.substr(0, keep < 0 ? body.size() : keep));
     if (keep >= 0) conn.close();
   };
+  // Small pieces with pauses: deliveries too small to go straight to the file, so they are buffered.
+  auto drip = [&](const HttpRequest& req, HttpConnection& conn, std::int64_t keep) {
+    const std::int64_t last = std::min<std::int64_t>(req.rangeLast, kLength - 1);
+    conn.send(RangeHead(206, req.rangeFirst, last, kLength, last - req.rangeFirst + 1));
+    for (std::int64_t at = req.rangeFirst; at < req.rangeFirst + keep; at += 16384) {
+      conn.send(std::string_view(data).substr(at, std::min<std::int64_t>(16384, req.rangeFirst + keep - at)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    conn.close();
+  };
   const Case cases[] = {
       {"exact range", 2, [&](auto& r, auto& c) { qmtest::ServeFileBytes(r, c, data); }, TaskDone, kSegmentSize, true,
        nullptr, false},
@@ -93,6 +105,10 @@ TEST(SegmentWorker, WritesOnlyBytesThatBelongAtTheirPlaceAndResumesFromThem) {
        nullptr, true},
       {"dropped one byte short", 2, [&](auto& r, auto& c) { sendRange(r, c, 0, kSegmentSize - 1); }, TaskFailed,
        kSegmentSize - 1, false, nullptr, true},
+      {"drip-fed, dropped one byte short", 2, [&](auto& r, auto& c) { drip(r, c, kSegmentSize - 1); }, TaskFailed,
+       kSegmentSize - 1, false, nullptr, true},
+      {"drip-fed, dropped mid-segment", 2, [&](auto& r, auto& c) { drip(r, c, 200000); }, TaskFailed, 200000, false,
+       nullptr, true},
       {"whole file for a range at 0", 1,
        [&](auto&, auto& c) { c.send(TestHttpServer::Response(200, data, {}, "application/octet-stream")); },
        TaskFailed, kSegmentSize, true, " Write Error. Task id", false},
