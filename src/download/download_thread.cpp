@@ -28,7 +28,6 @@ int CDownloadThread::run() {
     t->TaskStatus = TaskDone;
     return 1;
   }
-  if (m_buffer.size() != kBufferSize) m_buffer.resize(kBufferSize);
   m_nBuffered = 0;
   m_nNextPos = t->DownloadedPos;
   m_lastFlush = std::chrono::steady_clock::now();
@@ -57,12 +56,13 @@ std::size_t CDownloadThread::downloadFunc(const char* data, std::size_t count) {
     ok = writeOut(data, take);
     copied = take;
   }
+  if (copied < take && !m_buffer) m_buffer.reset(new char[kBufferSize]);  // only touched as it fills
   while (copied < take && ok) {
-    const std::size_t n = std::min(take - copied, m_buffer.size() - m_nBuffered);
-    std::memcpy(m_buffer.data() + m_nBuffered, data + copied, n);
+    const std::size_t n = std::min(take - copied, kBufferSize - m_nBuffered);
+    std::memcpy(m_buffer.get() + m_nBuffered, data + copied, n);
     m_nBuffered += n;
     copied += n;
-    if (m_nBuffered == m_buffer.size()) ok = flush();
+    if (m_nBuffered == kBufferSize) ok = flush();
   }
   const bool segmentFull = m_nNextPos + static_cast<std::int64_t>(m_nBuffered) == limit;
   if (ok && m_nBuffered > 0 &&
@@ -80,7 +80,7 @@ std::size_t CDownloadThread::downloadFunc(const char* data, std::size_t count) {
 
 bool CDownloadThread::flush() {
   if (m_nBuffered == 0) return true;
-  const bool ok = writeOut(m_buffer.data(), m_nBuffered);
+  const bool ok = writeOut(m_buffer.get(), m_nBuffered);
   m_nBuffered = 0;
   return ok;
 }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "download/thread.h"
 #include "net/libcurl_tool.h"
@@ -45,7 +44,7 @@ class CDownloadThread : public CThread, public ISegmentSink {
   CLibcurlTool m_curl;
   SegmentReply m_reply;
   // The current request's bytes: buffered ones belong at m_nNextPos onwards.
-  std::vector<char> m_buffer;
+  std::unique_ptr<char[]> m_buffer;
   std::size_t m_nBuffered = 0;
   std::int64_t m_nNextPos = 0;
   std::chrono::steady_clock::time_point m_lastFlush;
