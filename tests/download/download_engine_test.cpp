@@ -382,6 +382,15 @@ TEST_F(FaultDownload, AWholeFileReplyToRangesWritesNothingOutOfPlace) {
     if (file[i] != 0 && file[i] != server.data()[i]) FAIL() << "wrong byte at " << i;
 }
 
+TEST_F(FaultDownload, ALocalFileThatCannotBeMadeGivesOpenLocalFile) {
+  FaultServer server(dltest::PatternBytes(1000));
+  local = dir.path() / "no-such-folder" / "pkg.bin";
+  dltest::LogLines log;
+  EXPECT_EQ(Download(server), ErrOpenLocalFile);
+  EXPECT_TRUE(log.contains("local file is NULL"));
+  EXPECT_TRUE(server.getStarts().empty());
+}
+
 TEST_F(FaultDownload, RedirectLoopGivesTooManyRedirects) {
   TestHttpServer loop([](const HttpRequest& req, HttpConnection& conn) {
     conn.send("HTTP/1.1 302 Found\r\nLocation: " + std::string(req.target == "/a" ? "/b" : "/a") +
