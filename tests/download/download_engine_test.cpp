@@ -408,7 +408,8 @@ TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnly
   std::atomic<int> gets{0};
   server.misbehave([&](const HttpRequest&, HttpConnection&, int) {
     if (++gets == 5) alive = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // Requests after the cable is pulled take long enough that the download cannot finish first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(alive ? 30 : 300));
     return false;
   });
   DownloadEnvironment env = Machine();
