@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "config/configure.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "platform/folders.h"
 #include "support/http_test_server.h"
 #include "support/settings_override.h"
@@ -63,7 +63,7 @@ class DownloaderInfo : public ::testing::Test {
   qmtest::TempDir m_dir;
   qmtest::SettingsOverride m_settings;
   telemetry::ScopedEventRecorder m_events;
-  configtest::LogCapture m_log;
+  qmtest::LogCapture m_log;
 };
 
 TEST_F(DownloaderInfo, QueryGoesToTheOriginOfTheSiteAndMode) {
@@ -229,7 +229,7 @@ TEST_F(DownloaderInfo, AWholeElementInAPartReplyIsUsed) {
   PointOriginsAt(server.origin());
   CConfigure config;
   EXPECT_EQ(config.getDownloadInfoXml(true), 1);
-  EXPECT_TRUE(m_log.contains(" GetDownloaderInfo(Sync, com) return 18, len=40"));
+  EXPECT_TRUE(m_log.hasLine(" GetDownloaderInfo(Sync, com) return 18, len=40"));
   EXPECT_EQ(config.parseDownloadInfoXml(), 1);
   EXPECT_EQ(config.Md5, L"part");
 }
@@ -265,8 +265,8 @@ TEST_F(DownloaderInfo, ReportsFailuresAndTheQueryTime) {
     config.getDownloadInfoXml(c.sync);
     EXPECT_EQ(m_events.events(), c.events);
     const std::string mode = c.sync ? "Sync" : "Async";
-    EXPECT_TRUE(m_log.contains(" GetDownloaderInfo(" + mode + ")..."));
-    EXPECT_TRUE(m_log.contains(" GetDownloaderInfo(" + mode + ", com) return " + std::to_string(c.result) + ", len=" +
+    EXPECT_TRUE(m_log.hasLine(" GetDownloaderInfo(" + mode + ")..."));
+    EXPECT_TRUE(m_log.hasLine(" GetDownloaderInfo(" + mode + ", com) return " + std::to_string(c.result) + ", len=" +
                                (c.result == 0 ? "37" : "0")));
   }
 }
@@ -296,7 +296,7 @@ TEST_F(DownloaderInfo, ReportsATimedOutQuery) {
   EXPECT_EQ(events[0], (RecordedEvent{"Other", "FlowError", "DL002", false}));
   EXPECT_EQ(events[1].action, "SyncGetCbsTime");
   EXPECT_EQ(events[1].label, "3");
-  EXPECT_TRUE(m_log.contains(" GetDownloaderInfo(Sync, com) return 28, len=0"));
+  EXPECT_TRUE(m_log.hasLine(" GetDownloaderInfo(Sync, com) return 28, len=0"));
 }
 
 }  // namespace

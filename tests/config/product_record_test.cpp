@@ -4,7 +4,7 @@
 #include "kit/zip_archive.h"
 #include "platform/resource.h"
 #include "layout_fixture.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ TEST(ProductRecord, FallbackReadsEveryDownloadFieldAndPrintsItsSource) {
   config.Filesize = 99;
   config.loadConfigFile(*manager);
 
-  configtest::LogCapture log;
+  qmtest::LogCapture log;
   EXPECT_EQ(config.printContent(), 1);
   configtest::PrintedRecord expected{"File",
                                      "123",
@@ -167,7 +167,7 @@ TEST(ProductRecord, PrintContentNamesTheSource) {
   for (const auto& [source, line] : cases) {
     CConfigure config;
     config.m_nLoadSource = source;
-    configtest::LogCapture log;
+    qmtest::LogCapture log;
     config.printContent();
     ASSERT_FALSE(log.messages().empty());
     EXPECT_EQ(log.messages().front(), line);

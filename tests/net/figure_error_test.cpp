@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "net/libcurl_tool.h"
 #include "system/text_helpers.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "net/libcurl_tool.h"
 #include "support/http_test_server.h"
 #include "system/text_helpers.h"

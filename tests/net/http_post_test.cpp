@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "net/libcurl_tool.h"
 #include "support/http_test_server.h"
 

@@ -1,5 +1,6 @@
 // Collects the messages of the default logger while it lives.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<std::string> messages() const;
-  bool contains(const std::string& fragment) const;
+  bool contains(const std::string& fragment) const;  // some message holds the fragment
+  bool hasLine(const std::string& message) const;     // some message is exactly this
+  std::size_t count(const std::string& fragment) const;
+  void clear();
 };
 
 }  // namespace qmtest

@@ -1,14 +1,14 @@
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 #include <algorithm>
 #include <mutex>
 
 #include "system/logging.h"
 
-namespace configtest {
+namespace qmtest {
 namespace {
 
-std::mutex g_mutex;  // guards g_messages: any thread may log
+std::mutex g_mutex;  // guards g_messages: workers, libcurl callbacks and the test thread all log
 std::vector<std::string> g_messages;
 
 class Collector : public el::LogDispatchCallback {
@@ -19,7 +19,7 @@ class Collector : public el::LogDispatchCallback {
   }
 };
 
-constexpr const char* kId = "qm_config_test_log_capture";
+constexpr const char* kId = "qm_test_log_capture";
 
 }  // namespace
 
@@ -35,9 +35,18 @@ std::vector<std::string> LogCapture::messages() const {
   return g_messages;
 }
 
-bool LogCapture::contains(const std::string& message) const {
+bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
+
+bool LogCapture::hasLine(const std::string& message) const {
   const auto all = messages();
   return std::find(all.begin(), all.end(), message) != all.end();
+}
+
+std::size_t LogCapture::count(const std::string& fragment) const {
+  const auto all = messages();
+  return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const std::string& m) {
+    return m.find(fragment) != std::string::npos;
+  }));
 }
 
 void LogCapture::clear() {
@@ -45,4 +54,4 @@ void LogCapture::clear() {
   g_messages.clear();
 }
 
-}  // namespace configtest
+}  // namespace qmtest
