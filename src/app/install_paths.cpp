@@ -1,6 +1,7 @@
 #include "app/install_paths.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "config/configure.h"
@@ -32,6 +33,13 @@ bool MakeFolder(const std::wstring& dir) {
   return !ec || fs::exists(path, ec);
 }
 
+// The version comes from the update server: it may name a file, never a folder to climb into.
+std::wstring AsFileNamePart(std::wstring text) {
+  for (wchar_t& c : text)
+    if (c < 0x20 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos) c = L'_';
+  return text;
+}
+
 }  // namespace
 
 std::wstring GetPackageFolderName(CPaintManagerUI& manager) {
@@ -49,7 +57,7 @@ std::wstring GetPackageName(CPaintManagerUI& manager, const std::wstring& versio
   const std::size_t slash = url.rfind(L'/');
   std::wstring name = slash == std::wstring::npos ? url : url.substr(slash + 1);
   if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
-  return name + L"_" + version + (FuntionImpl::EndsWithExe(url) ? L".exe" : L".apk");
+  return name + L"_" + AsFileNamePart(version) + (FuntionImpl::EndsWithExe(url) ? L".exe" : L".apk");
 }
 
 bool GetDownloadDir(CPaintManagerUI& manager, std::wstring& dir) {

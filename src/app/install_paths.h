@@ -11,7 +11,8 @@ namespace app {
 // after the last "/" up to the first "." after it; the label Software_name when that cannot be cut.
 std::wstring GetPackageFolderName(CPaintManagerUI& manager);
 // The last path part of the same label cut before its last ".", "_", the version, then ".exe" when
-// the label ends with ".exe", otherwise ".apk".
+// the label ends with ".exe", otherwise ".apk". Characters of the version that a file name cannot
+// hold (separators among them) become "_".
 std::wstring GetPackageName(CPaintManagerUI& manager, const std::wstring& version);
 // Temporary folder + package folder name + separator, created with its parents.
 bool GetDownloadDir(CPaintManagerUI& manager, std::wstring& dir);

@@ -44,6 +44,13 @@ TEST(InstallPaths, PackageFolderAndFileNamesComeFromTheEmbeddedAddress) {
   }
 }
 
+TEST(InstallPaths, AServerVersionCannotMoveThePackageOutOfItsFolder) {
+  auto manager = ManagerWithLabels({{"Extra_download_url", "https://cdn.example.com/demo/product_setup.exe"}});
+  EXPECT_EQ(app::GetPackageName(*manager, L"2.1.0.7"), L"product_setup_2.1.0.7.exe");
+  EXPECT_EQ(app::GetPackageName(*manager, L"../../../bin/x"), L"product_setup_.._.._.._bin_x.exe");
+  EXPECT_EQ(app::GetPackageName(*manager, L"1\\..\\c:evil"), L"product_setup_1_.._c_evil.exe");
+}
+
 class InstallFolders : public ::testing::Test {
  protected:
   InstallFolders() : m_settings(m_dir.path()) {
