@@ -27,7 +27,11 @@ std::string SystemCertificateFolder(CURL* handle) {
 }  // namespace
 
 CURLcode CLibcurlTool::applyTls(CURL* handle, const char* trustAnchor) const {
-  CURLcode rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  // Addresses and redirects come from servers: they may lead to another web address, never to a
+  // local file or another protocol.
+  CURLcode rc = curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  if (rc == CURLE_OK) rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   if (rc != CURLE_OK) return rc;
   if ((rc = curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L)) != CURLE_OK) return rc;
   if (trustAnchor && *trustAnchor) {

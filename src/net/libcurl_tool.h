@@ -31,7 +31,8 @@ class CLibcurlTool {
   static size_t HeaderCallback(char* line, size_t size, size_t count, void* worker);
 
  private:
-  // The one place TLS options are set: peer and host always verified. Without a trust anchor the
+  // The one place TLS options are set: HTTP and HTTPS only (redirects too), peer and host always
+  // verified. Without a trust anchor the
   // system store counts, plus the configured extra CA; with one, that file alone is trusted.
   CURLcode applyTls(CURL* handle, const char* trustAnchor = nullptr) const;
 

@@ -86,6 +86,21 @@ TEST(TextGet, FollowsAtMostFiveRedirects) {
   }
 }
 
+TEST(TextGet, NeitherAnAddressNorARedirectReachesALocalFile) {
+  TestHttpServer server([](const HttpRequest& req, HttpConnection& conn) {
+    Reply(req, conn, 302, "", "Location: file:///etc/hostname\r\n");
+  });
+  CLibcurlTool tool;
+  std::string body;
+  EXPECT_EQ(tool.httpGet("file:///etc/hostname", body, false), CURLE_UNSUPPORTED_PROTOCOL);
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(tool.httpGet(server.origin() + "/to-file", body, false), CURLE_UNSUPPORTED_PROTOCOL);
+  EXPECT_EQ(body, "");
+  char headers[2001] = {};
+  long status = 0;
+  EXPECT_EQ(tool.GetHeader("file:///etc/hostname", headers, status), CURLE_UNSUPPORTED_PROTOCOL);
+}
+
 TEST(TextGet, ReusesOneToolForSeveralRequests) {
   TestHttpServer server([](const HttpRequest& req, HttpConnection& conn) { Reply(req, conn, 200, req.target); });
   CLibcurlTool tool;
