@@ -14,6 +14,8 @@ class CLibcurlTool {
   CLibcurlTool(const CLibcurlTool&) = delete;
   CLibcurlTool& operator=(const CLibcurlTool&) = delete;
 
+  bool valid() const { return m_pCurl != nullptr; }
+
   // Text GET; the body received so far lands in `response` even on failure.
   CURLcode httpGet(const std::string& url, std::string& response, bool logError);
   // Probe GET: copies the first end-start bytes received into `buffer` (NUL padded).
