@@ -30,7 +30,10 @@ class CDownloadThread : public CThread, public ISegmentSink {
   // Longest a received byte waits in the buffer before it is written (progress stays visible on
   // slow links).
   static constexpr std::chrono::milliseconds kFlushInterval{250};
-  static constexpr std::size_t kBufferSize = 1048576;
+  // Gathered writes stay small: here single writes of 512 KiB and more cost the kernel about twice
+  // the time per byte to put into the page cache (measured: 0.4-0.5 s sys per GiB at 128-256 KiB,
+  // 0.9-1.2 s at 512 KiB-1 MiB); still one file lock per 128 KiB instead of one per delivery.
+  static constexpr std::size_t kBufferSize = 128 * 1024;
   static constexpr std::size_t kDirectWrite = 64 * 1024;
 
  private:

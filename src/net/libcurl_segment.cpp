@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kUserAgent =
     "User-Agent:Mozilla/5.0 (Windows NT 6.1; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
     "Chrome/62.0.3202.75 Safari/537.36";
-// Larger receive blocks mean fewer hook calls per segment.
+// Larger receive blocks mean fewer hook calls per segment; a delivery is never larger, which also
+// bounds the size of a worker's direct writes (see CDownloadThread::kBufferSize).
 constexpr long kReceiveBuffer = 256 * 1024;
 
 std::string_view WithoutLineEnd(std::string_view line) {
