@@ -5,6 +5,12 @@
 #include "system/logging.h"
 #include "system/text_helpers.h"
 
+namespace {
+// The driver's pause between two rounds; a worker that finishes a task ends it at once, so hand-out
+// never waits for it, and only the progress record and the save points move at this pace.
+constexpr unsigned kDriverPauseMs = 10;
+}  // namespace
+
 CDownloader::CDownloader(std::string remotePath, std::string localPath, std::string recordPath, int threadCount,
                          TickSource tickCount)
     : m_strRemotePath(std::move(remotePath)),
@@ -109,7 +115,8 @@ void CDownloader::downloaderThread() {
         m_tasks.requeueFailed();
         updateProgress();
         handOutTasks();
-        m_pool.waitForIdle(1);
+        // The round that collected the last worker goes straight on to the stop.
+        if (m_pool.hasBusy() || m_tasks.hasUnfinished()) m_pool.waitForIdle(kDriverPauseMs);
       }
     } else if (state == RunPaused) {
       platform::SleepMs(1);
@@ -117,7 +124,7 @@ void CDownloader::downloaderThread() {
       m_pool.recycleIdle();
       m_tasks.requeueFailed();
       updateProgress();
-      m_pool.waitForIdle(1);
+      if (m_pool.hasBusy()) m_pool.waitForIdle(kDriverPauseMs);
     } else {
       if (!m_tasks.allDone()) {
         LOG(INFO) << " Stopping Download," << "Mission Failed";
