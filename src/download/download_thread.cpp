@@ -12,7 +12,9 @@
 
 CDownloadThread::CDownloadThread(platform::NamedMutex* fileMutex,
                                  std::shared_ptr<platform::RandomAccessFile> file)
-    : CThread(fileMutex), m_pFile(std::move(file)) {}
+    : CThread(fileMutex), m_pFile(std::move(file)) {
+  if (!m_curl.valid()) LOG(INFO) << "  m_pCurl init error !!!";
+}
 
 CDownloadTask* CDownloadThread::task() const { return static_cast<CDownloadTask*>(m_pTask); }
 

@@ -5,26 +5,12 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 #include "system/logging.h"
 #include "system/text_helpers.h"
 
 namespace dltest {
 namespace {
-
-std::mutex g_mutex;  // guards g_messages: workers, the driver and the test thread all log
-std::vector<std::string> g_messages;
-
-class Collector : public el::LogDispatchCallback {
- protected:
-  void handle(const el::LogDispatchData* data) override {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_messages.push_back(data->logMessage()->message());
-  }
-};
-
-constexpr const char* kCollectorId = "qm_download_test_log";
 
 // The engine logs several lines per segment; keep them out of the test output.
 class QuietLog : public ::testing::Environment {
@@ -46,30 +32,6 @@ std::int64_t SteadyMs() {
 }
 
 }  // namespace
-
-LogLines::LogLines() {
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_messages.clear();
-  }
-  el::Helpers::installLogDispatchCallback<Collector>(kCollectorId);
-}
-
-LogLines::~LogLines() { el::Helpers::uninstallLogDispatchCallback<Collector>(kCollectorId); }
-
-std::vector<std::string> LogLines::messages() const {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_messages;
-}
-
-bool LogLines::contains(const std::string& fragment) const { return count(fragment) > 0; }
-
-std::size_t LogLines::count(const std::string& fragment) const {
-  std::size_t n = 0;
-  for (const std::string& m : messages())
-    if (m.find(fragment) != std::string::npos) ++n;
-  return n;
-}
 
 std::string PatternBytes(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');

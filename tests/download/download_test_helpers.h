@@ -6,19 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/log_capture.h"
+
 namespace dltest {
 
-// Collects the messages of the default logger while it lives.
-class LogLines {
- public:
-  LogLines();
-  ~LogLines();
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-  std::vector<std::string> messages() const;
-  bool contains(const std::string& fragment) const;
-  std::size_t count(const std::string& fragment) const;
-};
+using LogLines = qmtest::LogCapture;
 
 // Bytes with no zero among them and no period shorter than a segment, so that a byte written at
 // the wrong place, or a hole left unwritten in a pre-sized file, shows.
