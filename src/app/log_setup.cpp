@@ -22,14 +22,6 @@ bool SetupLogFile(const CConfigure& config, CPaintManagerUI& manager, const std:
   return true;
 }
 
-void ConfigureConsoleLog() {
-  el::Configurations conf;
-  conf.setToDefault();
-  conf.set(el::Level::Info, el::ConfigurationType::Format, "%datetime--[Thread](%thread) %msg");
-  conf.set(el::Level::Info, el::ConfigurationType::Enabled, "true");
-  conf.set(el::Level::Info, el::ConfigurationType::ToStandardOutput, "true");
-  conf.set(el::Level::Info, el::ConfigurationType::ToFile, "false");
-  el::Loggers::reconfigureLogger("default", conf);
-}
+void ConfigureConsoleLog() { qmlog::ConfigureLog(true, ""); }
 
 }  // namespace app

@@ -8,14 +8,15 @@ INITIALIZE_EASYLOGGINGPP
 
 namespace qmlog {
 
-void ConfigureLogFile(const std::string& ansiPath) {
+void ConfigureLog(bool toStandardOutput, const std::string& ansiPath) {
+  const bool toFile = !ansiPath.empty();
   el::Configurations conf;
   conf.setToDefault();
   conf.set(el::Level::Info, el::ConfigurationType::Format, "%datetime--[Thread](%thread) %msg");
-  conf.set(el::Level::Info, el::ConfigurationType::Enabled, "true");
-  conf.set(el::Level::Info, el::ConfigurationType::ToStandardOutput, "true");
-  conf.set(el::Level::Info, el::ConfigurationType::ToFile, "true");
-  conf.set(el::Level::Info, el::ConfigurationType::Filename, ansiPath);
+  conf.set(el::Level::Info, el::ConfigurationType::Enabled, toStandardOutput || toFile ? "true" : "false");
+  conf.set(el::Level::Info, el::ConfigurationType::ToStandardOutput, toStandardOutput ? "true" : "false");
+  conf.set(el::Level::Info, el::ConfigurationType::ToFile, toFile ? "true" : "false");
+  if (toFile) conf.set(el::Level::Info, el::ConfigurationType::Filename, ansiPath);
   el::Loggers::reconfigureLogger("default", conf);
 }
 

@@ -6,8 +6,11 @@
 
 namespace qmlog {
 
-// Points the default logger at the file (system code page path) and standard output.
-void ConfigureLogFile(const std::string& ansiPath);
+// The information level in the program's line format, to standard output and/or a file (system code
+// page path; empty for none). With neither, the level is off.
+void ConfigureLog(bool toStandardOutput, const std::string& ansiPath);
+// The run's log: the file and standard output.
+inline void ConfigureLogFile(const std::string& ansiPath) { ConfigureLog(true, ansiPath); }
 // Local time as 17 digits: yyyyMMddHHmmssSSS.
 std::string StartStamp();
 

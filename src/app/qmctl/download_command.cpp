@@ -64,20 +64,6 @@ bool Parse(int argc, char** argv, Options& o) {
   return positional == 2;
 }
 
-// Log lines stay off stdout; with a file they go there in the program's own format.
-void ConfigureLog(const std::string& file) {
-  el::Configurations conf;
-  conf.setToDefault();
-  conf.set(el::Level::Global, el::ConfigurationType::ToStandardOutput, "false");
-  conf.set(el::Level::Global, el::ConfigurationType::Enabled, file.empty() ? "false" : "true");
-  conf.set(el::Level::Info, el::ConfigurationType::Format, "%datetime--[Thread](%thread) %msg");
-  if (!file.empty()) {
-    conf.set(el::Level::Global, el::ConfigurationType::ToFile, "true");
-    conf.set(el::Level::Global, el::ConfigurationType::Filename, file);
-  }
-  el::Loggers::reconfigureLogger("default", conf);
-}
-
 std::string Duration(double seconds) {
   if (seconds < 0 || seconds > 359999) return "--:--";
   const long s = static_cast<long>(seconds + 0.5);
@@ -137,7 +123,7 @@ int RunDownloadCommand(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  ConfigureLog(o.logFile);
+  qmlog::ConfigureLog(false, o.logFile);  // log lines stay off stdout
   telemetry::ScopedEventRecorder events;
 
   const bool showProgress = platform::IsTerminal(platform::StdStream::Error);
