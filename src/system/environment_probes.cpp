@@ -152,7 +152,7 @@ constexpr LanguageName kLanguageNames[] = {
     {0x3401, "Arabic_Kuwait"},
     {0x3409, "English_Philippines"},
     {0x340A, "Spanish_Chile"},
-    {0x3801, "Arabic_U.A.E"},
+    {0x3801, "Arabic_U.A.E."},
     {0x380A, "Spanish_Uruguay"},
     {0x3C01, "Arabic_Bahrain"},
     {0x3C0A, "Spanish_Paraguay"},
