@@ -38,12 +38,22 @@ std::wstring AnsiText(const tinyxml2::XMLElement& e) {
 }  // namespace
 
 int CConfigure::getDownloadInfoXml(bool bSync) {
-  const Origin origin = ChooseOrigin(isSecondarySite());
+  // The ids as one consistent set: a parse on another thread may be rewriting them.
+  int languageId, downloaderId, siteId;
+  bool secondarySite;
+  {
+    std::lock_guard lock(m_loadMutex);
+    languageId = Language_id;
+    downloaderId = Downloader_id;
+    siteId = Site_id;
+    secondarySite = isSecondarySite();
+  }
+  const Origin origin = ChooseOrigin(secondarySite);
   const char* suffix = FuntionImpl::IsWow64() ? "&package_type=2" : "";
   char buffer[512];
   // The origin goes in as an argument, never as part of the format.
   std::snprintf(buffer, sizeof buffer, "%s/queryDownloader?LanguageId=%d&SoftWareID=%d&SiteID=%d%s",
-                origin.address.c_str(), Language_id, Downloader_id, Site_id, suffix);
+                origin.address.c_str(), languageId, downloaderId, siteId, suffix);
   const std::string url = buffer;
   {
     std::lock_guard lock(m_loadMutex);
@@ -60,8 +70,8 @@ int CConfigure::getDownloadInfoXml(bool bSync) {
     result = curl.httpGet(url, reply, false);
     if (result == CURLE_COULDNT_RESOLVE_HOST) telemetry::LogEvent("Other", "FlowError", "DL003", false);
     else if (result == CURLE_OPERATION_TIMEDOUT) telemetry::LogEvent("Other", "FlowError", "DL002", false);
-    LOG(INFO) << " getDownloadInfoXml: LanguageId=" << Language_id << "&SoftWareID=" << Downloader_id
-              << "&SiteID=" << Site_id << suffix;
+    LOG(INFO) << " getDownloadInfoXml: LanguageId=" << languageId << "&SoftWareID=" << downloaderId
+              << "&SiteID=" << siteId << suffix;
     const std::uint32_t elapsed = platform::TickCount() - start;
     const int seconds = static_cast<int>(elapsed / 1000.0);
     LOG(INFO) << " GetDownloaderInfo(" << mode << ", " << origin.hostLabel << ") return " << static_cast<int>(result)
