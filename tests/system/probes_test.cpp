@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -105,11 +107,20 @@ TEST(Utc8Time, IsUtcPlusEightWhateverTheLocalZone) {
     tm.tm_mon -= 1;
     return timegm(&tm);  // seconds as if the text were UTC
   };
-  const std::time_t before = std::time(nullptr);
-  const std::time_t shown = parse(FuntionImpl::GetUtc8TimeString());
-  const std::time_t after = std::time(nullptr);
-  EXPECT_GE(shown, before + 8 * 3600);
-  EXPECT_LE(shown, after + 8 * 3600);
+  const char* savedTz = std::getenv("TZ");
+  const std::string saved = savedTz ? savedTz : "";
+  for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
+    SCOPED_TRACE(zone);
+    setenv("TZ", zone, 1);
+    tzset();
+    const std::time_t before = std::time(nullptr);
+    const std::time_t shown = parse(FuntionImpl::GetUtc8TimeString());
+    const std::time_t after = std::time(nullptr);
+    EXPECT_GE(shown, before + 8 * 3600);
+    EXPECT_LE(shown, after + 8 * 3600);
+  }
+  if (savedTz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace
