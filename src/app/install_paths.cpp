@@ -23,14 +23,13 @@ std::wstring Wide(const fs::path& path) { return FuntionImpl::AnsiToWide(path.st
 
 constexpr wchar_t kSeparator = static_cast<wchar_t>(fs::path::preferred_separator);
 
-// Whatever already stands at the path counts as made ("file exists" and "already exists" are
-// success for the system call this stands in for).
+// Something other than a folder at the path counts as made, as "file exists" does for the system
+// call this stands in for (the package write fails later instead). A folder someone else prepared
+// in a shared place does not.
 bool MakeFolder(const std::wstring& dir) {
-  fs::path path(FuntionImpl::WideToAnsi(dir));
-  if (!path.has_filename()) path = path.parent_path();  // a trailing separator
-  std::error_code ec;
-  fs::create_directories(path, ec);
-  return !ec || fs::exists(path, ec);
+  const platform::FolderResult r = platform::MakeUserFolder(fs::path(FuntionImpl::WideToAnsi(dir)));
+  return r == platform::FolderResult::Made || r == platform::FolderResult::Existing ||
+         r == platform::FolderResult::NotAFolder;
 }
 
 // The version comes from the update server: it may name a file, never a folder to climb into.

@@ -107,6 +107,12 @@ TEST_F(InstallFolders, AFolderThatCannotBeMadeReportsFailure) {
   std::ofstream(m_dir.path() / "tmp" / "product_setup") << "a file in the way";
   EXPECT_TRUE(app::GetDownloadDir(*manager, dir));
 
+  // A folder another user could have prepared in the shared temporary folder is not taken.
+  fs::remove(m_dir.path() / "tmp" / "product_setup");
+  fs::create_directories(m_dir.path() / "tmp" / "product_setup");
+  fs::permissions(m_dir.path() / "tmp" / "product_setup", fs::perms::all);
+  EXPECT_FALSE(app::GetDownloadDir(*manager, dir));
+
   std::ofstream(m_dir.path() / "blocked") << "a file in the way";
   setenv("TMPDIR", (m_dir.path() / "blocked" / "tmp").c_str(), 1);
   m_settings.set("platform", "desktop_dir", (m_dir.path() / "blocked" / "Desktop").string());

@@ -1,7 +1,10 @@
 // The override file moves every folder tests must isolate; without it the defaults hold.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/folders.h"
 #include "platform/system_info.h"
@@ -50,6 +53,47 @@ TEST(SystemInfo, TempFolderFollowsTmpdir) {
   setenv("TMPDIR", dir.path().c_str(), 1);
   EXPECT_EQ(platform::TempFolder(), std::filesystem::weakly_canonical(dir.path()));
   if (saved) setenv("TMPDIR", savedValue.c_str(), 1); else unsetenv("TMPDIR");
+}
+
+}  // namespace
+
+namespace {
+
+// A shared place such as /tmp must not hand the installer a folder or link someone else prepared.
+TEST(MakeUserFolder, TrustsOnlyFoldersOfThisUserThatOthersCannotWrite) {
+  namespace fs = std::filesystem;
+  qmtest::TempDir dir;
+  const fs::path p = dir.path();
+  fs::create_directories(p / "open");
+  fs::permissions(p / "open", fs::perms::all);
+  std::ofstream(p / "file") << "x";
+  fs::create_directory_symlink(p / "target", p / "link");
+  fs::create_directories(p / "target");
+  fs::create_directories(p / "foreign");
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown((p / "foreign").c_str(), 65534, 65534), 0);
+  }
+
+  using R = platform::FolderResult;
+  struct Case {
+    fs::path path;
+    R expected;
+  } cases[] = {
+      {p / "new" / "deep", R::Made},
+      {p / "new" / "deep", R::Existing},
+      {p / "new" / "trailing" / "", R::Made},
+      {p / "open", R::Unsafe},
+      {p / "file", R::NotAFolder},
+      {p / "link", R::Unsafe},
+      {p / "file" / "below", R::Failed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::MakeUserFolder(c.path), c.expected) << c.path;
+  EXPECT_EQ(fs::status(p / "new" / "deep").permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+  if (root) {
+    EXPECT_EQ(platform::MakeUserFolder(p / "foreign"), R::Unsafe);
+  }
 }
 
 }  // namespace

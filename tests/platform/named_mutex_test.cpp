@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,24 @@ TEST(NamedMutex, ExcludesAnotherProcessAndIsFreedWhenItDies) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(mine.try_lock()) << "a dead owner's lock was not released";
   mine.unlock();
+}
+
+TEST(NamedMutex, NeverFollowsALinkPlantedForItsLockFile) {
+  qmtest::TempDir dir;
+  qmtest::SettingsOverride settings(dir.path());
+  const auto target = dir.path() / "created_by_the_lock";
+  std::filesystem::create_symlink(target, dir.path() / "runtime" / "planted.lock");
+  platform::NamedMutex mutex("planted");
+  EXPECT_FALSE(mutex.valid());
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(NamedMutex, RefusesARuntimeFolderOthersMayWrite) {
+  qmtest::TempDir dir;
+  qmtest::SettingsOverride settings(dir.path());
+  std::filesystem::permissions(dir.path() / "runtime", std::filesystem::perms::all);
+  platform::NamedMutex mutex("shared_folder");
+  EXPECT_FALSE(mutex.valid());
 }
 
 TEST(NamedMutex, DifferentNamesDoNotBlockEachOther) {

@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -66,6 +67,19 @@ fs::path RuntimeFolder() {
   fs::path fallback = (xdg && *xdg) ? fs::path(xdg) / "qm_downloader"
                                     : TempFolder() / ("qm_downloader-" + std::to_string(getuid()));
   return Overridden("runtime_dir", fallback);
+}
+
+FolderResult MakeUserFolder(const fs::path& dir) {
+  fs::path leaf = dir.has_filename() ? dir : dir.parent_path();
+  std::error_code ec;
+  if (leaf.has_parent_path()) fs::create_directories(leaf.parent_path(), ec);
+  bool made = ::mkdir(leaf.c_str(), 0700) == 0;
+  struct stat st {};
+  if (::lstat(leaf.c_str(), &st) != 0) return FolderResult::Failed;
+  if (S_ISLNK(st.st_mode)) return FolderResult::Unsafe;
+  if (!S_ISDIR(st.st_mode)) return FolderResult::NotAFolder;
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH))) return FolderResult::Unsafe;
+  return made ? FolderResult::Made : FolderResult::Existing;
 }
 
 fs::path RegistryFolder() { return Overridden("registry_dir", HomeFolder() / ".local/share/qm_downloader/registry"); }

@@ -20,13 +20,14 @@ struct NamedMutex::Impl {
 };
 
 NamedMutex::NamedMutex(const std::string& name) : m_impl(std::make_unique<Impl>()) {
-  std::error_code ec;
   std::filesystem::path dir = RuntimeFolder();
-  std::filesystem::create_directories(dir, ec);
+  // A runtime folder somebody else prepared could hold links or locks of theirs: no lock then.
+  const FolderResult folder = MakeUserFolder(dir);
+  if (folder != FolderResult::Made && folder != FolderResult::Existing) return;
   std::string file = name;
   for (char& c : file)
     if (c == '/' || c == '\\') c = '_';
-  m_impl->fd = ::open((dir / (file + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  m_impl->fd = ::open((dir / (file + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 NamedMutex::~NamedMutex() {
