@@ -57,7 +57,11 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
   const bool isCdn = IsCdnAddress(remote);
 
   std::error_code ec;
-  if (std::filesystem::exists(local, ec)) {
+  if (!std::filesystem::exists(local, ec)) {
+    // A record without its file describes bytes that are gone: following it would report a file of
+    // zeros as complete.
+    if (std::filesystem::exists(record, ec)) std::filesystem::remove(record, ec);
+  } else {
     CDownloadTaskManager probe(remote, local, record);
     CURLcode code = CURLE_OK;
     std::string cdn;
@@ -79,6 +83,7 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
     downloader->waitDriver(kDriverWaitMs);
     if (!downloader->canRelease()) {
       LOG(INFO) << " [Error]: " << "download threads do not end, left running";
+      cdnInfo.clear();
       (void)downloader.release();
       return code;
     }
@@ -127,6 +132,7 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
     downloader->resetDownload();
   } else {
     LOG(INFO) << " [Error]: " << "download threads do not end, left running";
+    cdnInfo.clear();
     (void)downloader.release();
   }
   if (final.downloaded < length) return ErrIncomplete;
