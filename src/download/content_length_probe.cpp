@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "download/download_task_manager.h"
@@ -9,6 +10,7 @@
 namespace {
 // Probes per length query: a Location that never ends, or too many redirects, stops here.
 constexpr int kMaxProbes = 10;
+constexpr std::int64_t kMaxContentLength = std::int64_t{1} << 31;
 }  // namespace
 
 std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string& cdn) {
@@ -53,6 +55,11 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
     return 0;
   }
   const std::int64_t length = probe::LengthOf(headers);
+  // Files from 2 GiB on are beyond the engine; a larger claim must not size tasks or the disk file.
+  if (length >= kMaxContentLength) {
+    LOG(INFO) << " Get Contentlength = " << 0 << ", error length " << length << " too large";
+    return 0;
+  }
   LOG(INFO) << " Get Contentlength = " << length;
   return length;
 }

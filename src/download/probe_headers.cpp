@@ -56,13 +56,8 @@ CdnResult CdnResultOf(std::string_view headers) {
 
 std::optional<std::string> LocationOf(std::string_view headers) {
   // A header line named Location, not a header that merely ends in it (Content-Location).
-  std::size_t pos = 0;
-  for (;;) {
-    pos = qmnet::FindHeaderName(headers, "Location:", pos);
-    if (pos == std::string_view::npos) return std::nullopt;
-    if (pos == 0 || headers[pos - 1] == '\n') break;
-    ++pos;
-  }
+  const std::size_t pos = qmnet::FindHeaderName(headers, "Location:");
+  if (pos == std::string_view::npos) return std::nullopt;
   const std::size_t colon = headers.find(':', pos);
   std::string value(UpToLineEnd(headers, colon + 2));
   const std::size_t back = value.find("back_url=");
@@ -84,7 +79,7 @@ std::int64_t LengthOf(std::string_view headers) {
 }
 
 std::string ResolveLocation(const std::string& base, const std::string& location) {
-  if (location.find("://") != std::string::npos || location.empty()) return location;
+  if (location.empty()) return location;  // the parser keeps absolute addresses as they are
   CURLU* url = curl_url();
   if (!url) return location;
   std::string resolved = location;

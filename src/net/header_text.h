@@ -1,5 +1,6 @@
-// Finding header names in response header text. Names are compared without regard to letter case:
-// HTTP/2 delivers them in lower case, HTTP/1.1 servers mostly in their usual spelling.
+// Finding header names in response header text: only at the start of a line, so a header that merely
+// mentions another one ("Access-Control-Expose-Headers: Content-Range") is not taken for it. Names are
+// compared without regard to letter case: HTTP/2 delivers them in lower case.
 #pragma once
 #include <cctype>
 #include <string_view>
@@ -9,6 +10,7 @@ namespace qmnet {
 inline std::size_t FindHeaderName(std::string_view text, std::string_view name, std::size_t from = 0) {
   if (name.empty() || text.size() < name.size()) return std::string_view::npos;
   for (std::size_t i = from; i + name.size() <= text.size(); ++i) {
+    if (i > 0 && text[i - 1] != '\n') continue;
     std::size_t k = 0;
     while (k < name.size() &&
            std::tolower(static_cast<unsigned char>(text[i + k])) == std::tolower(static_cast<unsigned char>(name[k])))

@@ -147,6 +147,21 @@ TEST_F(NginxDownload, ALocalFileOfAnotherSizeGoesWithItsRecord) {
   EXPECT_EQ(dltest::ReadFile(local), data);
 }
 
+TEST_F(NginxDownload, ARecordWhoseFileIsGoneIsNotTrusted) {
+  const std::string data = dltest::PatternBytes(3 * kSegmentSize + 5);
+  const std::string url = Publish("pkg.bin", data);
+  const fs::path local = Out("pkg.bin");
+  CDownLoadImpl engine(nullptr, Machine());
+  std::string cdn;
+  ASSERT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, false, true), ErrSuccess);
+  ASSERT_TRUE(fs::exists(local.string() + ".xml"));
+  fs::remove(local);  // deleted or quarantined; its record stays behind
+
+  ASSERT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, false, true), ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), data);
+  EXPECT_EQ(Gets(), 6u);  // three segments, twice
+}
+
 TEST_F(NginxDownload, MinimumSizeAppliesOnlyWhenAsked) {
   const std::string url = Publish("small.bin", dltest::PatternBytes(500000));
   for (bool minSize : {true, false}) {
@@ -322,6 +337,18 @@ TEST_F(FaultDownload, RecoverableFaultsStillGiveTheExactFile) {
       EXPECT_TRUE(log.contains(c.logged));
     }
   }
+}
+
+TEST_F(FaultDownload, AHeaderThatOnlyNamesContentRangeDoesNotAbortSegments) {
+  FaultServer server(dltest::PatternBytes(3 * kSegmentSize + 17));
+  server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int) {
+    qmtest::ServeFileBytes(req, conn, server.data(), "Access-Control-Expose-Headers: Content-Range, Content-Length\r\n");
+    return true;
+  });
+  dltest::LogLines log;
+  EXPECT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), server.data());
+  EXPECT_FALSE(log.contains("HeaderCallback error"));
 }
 
 TEST_F(FaultDownload, AStalledServerEndsWithNoProgress) {

@@ -132,6 +132,32 @@ TEST(TaskGeneration, ProbeFollowsRedirectsAndReportsItsCdnAndTries) {
             recorded.end());
 }
 
+TEST(TaskGeneration, ProbeTakesHeaderNamesOnlyAtLineStartsAndResolvesEveryRelativeLocation) {
+  TestHttpServer server([](const HttpRequest& req, HttpConnection& conn) {
+    if (req.target == "/start")
+      conn.send("HTTP/1.1 302 Found\r\nLocation: /dl?src=https://elsewhere.invalid/p.exe\r\nContent-Length: 0\r\n\r\n");
+    else
+      HeadWithLength(req, conn, 3145733,
+                     "Access-Control-Expose-Headers: Content-Range, Content-Length\r\nX-Original-Content-Length: 7\r\n");
+  });
+  CDownloadTaskManager m(server.origin() + "/start", "local.bin", "local.bin.xml");
+  ASSERT_EQ(m.generateDownloadTask(""), ErrSuccess);
+  EXPECT_EQ(m.remotePath(), server.origin() + "/dl?src=https://elsewhere.invalid/p.exe");
+  EXPECT_EQ(m.ContentLength, 3145733);
+}
+
+TEST(TaskGeneration, ALengthBeyondTheEngineIsNoLength) {
+  TestHttpServer server([](const HttpRequest& req, HttpConnection& conn) {
+    HeadWithLength(req, conn, std::int64_t{1} << 31);
+  });
+  dltest::LogLines log;
+  CDownloadTaskManager m(server.origin() + "/huge.bin", "local.bin", "local.bin.xml");
+  m.m_nProbeRetryMs = 1;
+  EXPECT_EQ(m.generateDownloadTask(""), ErrGetContentLength);
+  EXPECT_TRUE(m.allTasks().empty());
+  EXPECT_TRUE(log.contains(" Get Contentlength = 0, error length 2147483648 too large"));
+}
+
 TEST(TaskGeneration, FailedProbesGiveNoTasksAndTheRightCode) {
   TestHttpServer loop([](const HttpRequest& req, HttpConnection& conn) {
     conn.send("HTTP/1.1 302 Found\r\nLocation: " + std::string(req.target == "/a" ? "/b" : "/a") +
