@@ -16,15 +16,17 @@ bool FileMd5Hex(const std::string& path, std::string& hex) {
     hex.clear();
     return false;
   }
+  bool readError = false;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file) {
     std::setvbuf(file, nullptr, _IONBF, 0);  // the block buffer below is the only one
     std::vector<unsigned char> block(1048576);
     std::size_t n;
     while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) EVP_DigestUpdate(ctx.get(), block.data(), n);
+    readError = std::ferror(file) != 0;  // a folder, or a disk that fails mid-file
     std::fclose(file);
   }
-  EVP_DigestFinal_ex(ctx.get(), digest, &size);
+  if (EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) size = 0;
   hex = FuntionImpl::HexOf(digest, size);
-  return file != nullptr;
+  return file != nullptr && !readError && size > 0;
 }

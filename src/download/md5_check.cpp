@@ -20,7 +20,8 @@ int CDownLoadImpl::checkMD5(const std::wstring& path, const std::wstring& md5, c
     }
   }
 
-  const int result = digest == md5 || digest == md5Extra ? 1 : 0;
+  // Without a whole digest (no MD5 in the crypto library) an empty expected digest would match.
+  const int result = hex.size() == 32 && (digest == md5 || digest == md5Extra) ? 1 : 0;
   LOG(INFO) << " MD5 of file " << ansiPath << " is " << hex << ", result " << result;
   return result;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "download/download_impl.h"
+#include "download/file_md5.h"
 #include "download_test_helpers.h"
 #include "support/temp_dir.h"
 #include "system/text_helpers.h"
@@ -52,6 +53,16 @@ TEST(Md5Check, EmptyMissingAndMultiBlockFiles) {
   const fs::path pkg = dir.path() / "big.exe";
   dltest::WriteFile(pkg, big);
   EXPECT_EQ(CDownLoadImpl::checkMD5(Wide(pkg), FuntionImpl::AnsiToWide(dltest::Md5Of(big)), L"", L""), 1);
+}
+
+TEST(Md5Check, AFileThatCannotBeReadHasNoDigest) {
+  qmtest::TempDir dir;
+  std::string hex;
+  EXPECT_FALSE(FileMd5Hex(dir.path().string(), hex));  // a folder opens but does not read
+  EXPECT_FALSE(FileMd5Hex((dir.path() / "missing").string(), hex));
+  dltest::WriteFile(dir.path() / "abc", "abc");
+  EXPECT_TRUE(FileMd5Hex((dir.path() / "abc").string(), hex));
+  EXPECT_EQ(hex, "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST(Md5Check, MarkerHoldsTheLastVersionAndDigest) {
