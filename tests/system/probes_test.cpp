@@ -113,9 +113,11 @@ TEST(Utc8Time, IsUtcPlusEightWhateverTheLocalZone) {
     SCOPED_TRACE(zone);
     setenv("TZ", zone, 1);
     tzset();
-    const std::time_t before = std::time(nullptr);
+    // The same clock as the probe: time() reads a coarser one that may still show the last second.
+    const auto seconds = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const std::time_t before = seconds();
     const std::time_t shown = parse(FuntionImpl::GetUtc8TimeString());
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = seconds();
     EXPECT_GE(shown, before + 8 * 3600);
     EXPECT_LE(shown, after + 8 * 3600);
   }
