@@ -1,4 +1,5 @@
 // qmctl download: the installer's download engine on one address, with a progress line on a terminal.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,10 @@ class ProgressLine {
       const double rate = dt > 0 ? static_cast<double>(done - m_lastDone) / dt : 0;
       m_speed = m_speed <= 0 ? rate : 0.7 * m_speed + 0.3 * rate;
     }
+    if (!m_started) {
+      m_start = now;
+      m_startDone = done;
+    }
     m_started = true;
     m_lastDraw = now;
     m_lastDone = done;
@@ -93,6 +98,9 @@ class ProgressLine {
   }
   void finish(std::int64_t done, std::int64_t total) {
     if (!m_started) return;
+    // The last line shows the average of the whole run, which a short download never sampled.
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    if (elapsed > 0) m_speed = static_cast<double>(std::min(done, total) - m_startDone) / elapsed;
     draw(done, total);
     std::fputc('\n', stderr);
   }
@@ -110,7 +118,8 @@ class ProgressLine {
   }
 
   bool m_started = false;
-  std::chrono::steady_clock::time_point m_lastDraw;
+  std::chrono::steady_clock::time_point m_start, m_lastDraw;
+  std::int64_t m_startDone = 0;
   std::int64_t m_lastDone = 0;
   double m_speed = 0;
 };
