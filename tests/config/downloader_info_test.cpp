@@ -23,15 +23,11 @@ namespace {
 
 using qmtest::HttpConnection;
 using qmtest::HttpRequest;
+using qmtest::ServerReplying;
 using qmtest::TestHttpServer;
 using telemetry::RecordedEvent;
 using List = std::vector<std::wstring>;
 
-std::unique_ptr<TestHttpServer> ServerReplying(std::string body) {
-  return std::make_unique<TestHttpServer>([body](const HttpRequest&, HttpConnection& conn) {
-    conn.send(TestHttpServer::Response(200, body, {}, "text/xml"));
-  });
-}
 
 // The local settings file beside this test program, removed before and after.
 class LocalSettingsFile {

@@ -16,14 +16,10 @@ namespace {
 
 using qmtest::HttpConnection;
 using qmtest::HttpRequest;
+using qmtest::ServerReplying;
 using qmtest::TestHttpServer;
 using Lines = std::vector<std::string>;
 
-std::unique_ptr<TestHttpServer> ServerReplying(std::string body) {
-  return std::make_unique<TestHttpServer>([body](const HttpRequest&, HttpConnection& conn) {
-    conn.send(TestHttpServer::Response(200, body, {}, "text/xml"));
-  });
-}
 
 // The messages of the log lines on standard output, without date, time and thread.
 Lines Messages(const std::string& out) {

@@ -189,6 +189,12 @@ std::string TestHttpServer::Response(int status, std::string_view body, std::str
   return r;
 }
 
+std::unique_ptr<TestHttpServer> ServerReplying(std::string body, std::string contentType) {
+  return std::make_unique<TestHttpServer>([body, contentType](const HttpRequest&, HttpConnection& conn) {
+    conn.send(TestHttpServer::Response(200, body, {}, contentType));
+  });
+}
+
 void ServeFileBytes(const HttpRequest& req, HttpConnection& conn, std::string_view data,
                     std::string_view extraHeaders) {
   const long long size = static_cast<long long>(data.size());

@@ -67,6 +67,9 @@ class TestHttpServer {
   std::vector<int> m_fds;
 };
 
+// A server that answers every request with 200 and the same body (a fake service's fixed reply).
+std::unique_ptr<TestHttpServer> ServerReplying(std::string body, std::string contentType = "text/xml");
+
 // Serves ranged GETs of a byte string the way a correct file server does (206 with Content-Range,
 // 200 for a request without Range, HEAD answered with headers only). Handy inside custom handlers.
 void ServeFileBytes(const HttpRequest& req, HttpConnection& conn, std::string_view data,
