@@ -15,6 +15,7 @@ constexpr std::int64_t kMaxContentLength = std::int64_t{1} << 31;
 
 std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string& cdn) {
   code = CURLE_OK;
+  m_lastProbe = ProbeOutcome{};
   CLibcurlTool tool;
   std::string headers;
   long status = 0;
@@ -23,6 +24,8 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
     std::memset(buffer, 0, sizeof buffer);
     LOG(INFO) << "befor getContentLength GetHeader";
     code = tool.GetHeader(m_strRemotePath, buffer, status);
+    m_lastProbe.code = code;
+    m_lastProbe.httpStatus = status;
     LOG(INFO) << "after getContentLength GetHeader";
     headers.assign(buffer, strnlen(buffer, 2000));
 
@@ -57,6 +60,7 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
   const std::int64_t length = probe::LengthOf(headers);
   // Files from 2 GiB on are beyond the engine; a larger claim must not size tasks or the disk file.
   if (length >= kMaxContentLength) {
+    m_lastProbe.tooLarge = true;
     LOG(INFO) << " Get Contentlength = " << 0 << ", error length " << length << " too large";
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "download/download_impl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -56,8 +57,17 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
   const std::string record = local + ".xml";
   const bool isCdn = IsCdnAddress(remote);
 
+  m_failure = DownloadFailure{};
   std::error_code ec;
-  if (!std::filesystem::exists(local, ec)) {
+  const bool existed = std::filesystem::exists(local, ec);
+  // Only a file is ever replaced: a folder or device at the path stays as it is.
+  if (existed && !std::filesystem::is_regular_file(local, ec)) {
+    m_failure.localError = std::filesystem::is_directory(local, ec)
+                               ? std::make_error_code(std::errc::is_a_directory)
+                               : std::make_error_code(std::errc::invalid_argument);
+    return ErrOpenLocalFile;
+  }
+  if (!existed) {
     // A record without its file describes bytes that are gone: following it would report a file of
     // zeros as complete.
     if (std::filesystem::exists(record, ec)) std::filesystem::remove(record, ec);
@@ -93,9 +103,26 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
   };
 
   const int init = downloader->downloadInit(reportProbe ? "Download" : "");
-  if (init != ErrSuccess) return finish(init);
-
+  if (init != ErrSuccess) {
+    const auto& probe = downloader->tasks().m_lastProbe;
+    m_failure.curlCode = probe.code;
+    m_failure.httpStatus = probe.httpStatus;
+    m_failure.tooLarge = probe.tooLarge;
+    const int code = finish(init);
+    // A new download that never learned its length leaves nothing behind.
+    if (!existed && LocalFileSize(local) == 0) {
+      std::filesystem::remove(local, ec);
+      std::filesystem::remove(record, ec);
+    }
+    return code;
+  }
   const std::int64_t length = downloader->contentLength();
+  if (m_env.resuming && !downloader->tasks().m_strRestoredFrom.empty()) {
+    const std::string& from = downloader->tasks().m_strRestoredFrom;
+    m_env.resuming(std::min(downloader->tasks().downloadedBytes(), length), length,
+                   from != downloader->tasks().remotePath() ? from : std::string());
+  }
+
   const int tasksCount = downloader->tasksCount();
   downloader->startDownload();
   std::uint32_t lastTick = m_env.tickCount();
@@ -117,6 +144,10 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
     if (isCdn && p.requests > 3 * tasksCount) {
       LOG(INFO) << " ---cdn fail:" << p.requests << " > 3 * " << tasksCount;
       return finish(ErrCdnFail);
+    }
+    if (m_env.stopRequested && m_env.stopRequested()) {
+      LOG(INFO) << " Download stop requested";
+      return finish(ErrIncomplete);
     }
     if (downloader->runState() == RunStopping) break;
     // Nothing to tell before the driver's first update (it counts at least a byte per task).

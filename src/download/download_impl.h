@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "download/error_codes.h"
 
@@ -12,6 +13,20 @@ struct DownloadEnvironment {
   std::function<bool()> isNetworkAlive;       // default platform::IsNetworkAlive
   std::function<unsigned()> processorCount;   // default platform::ProcessorCount
   unsigned watchIntervalMs = 20;              // pause between two looks at the engine
+  // Asked every watch round; true stops the run through the engine's stop path (record saved,
+  // result ErrIncomplete). Empty: never.
+  std::function<bool()> stopRequested;
+  // Told once, before any byte is fetched, when the run continues a resume record: the bytes already
+  // in the file, the file's length, and the record's address when it differs from this run's.
+  std::function<void(std::int64_t here, std::int64_t total, const std::string& otherAddress)> resuming;
+};
+
+// Why the last run failed, as far as the engine saw it.
+struct DownloadFailure {
+  int curlCode = 0;          // libcurl result of the last length probe
+  long httpStatus = 0;       // its final HTTP status; 0 when no reply came
+  bool tooLarge = false;     // the server's length is beyond the engine's limit
+  std::error_code localError;  // why the local path could not be used, when known
 };
 
 // Receives (bytes downloaded, file length) on the calling thread while a download runs.
@@ -32,11 +47,14 @@ class CDownLoadImpl {
   static int DefaultThreadCount(unsigned processors);
   // 0 (the default) keeps DefaultThreadCount; a positive count replaces it.
   void SetThreadCount(int count) { m_nThreadCount = count; }
+  // The cause of the last SuperDownloadFile failure (all empty after a success).
+  const DownloadFailure& failure() const { return m_failure; }
 
  private:
   ProgressOwner m_owner;
   DownloadEnvironment m_env;
   int m_nThreadCount = 0;
+  DownloadFailure m_failure;
 };
 
 // " Average speed: " text: bytes over milliseconds as MiB/s, truncated to two decimals, "%.1fMB/s".

@@ -63,10 +63,12 @@ int CDownloadTaskManager::generateDownloadTask(const std::string& label) {
 }
 
 int CDownloadTaskManager::loadDownloadTask(const std::string& label) {
+  m_strRestoredFrom.clear();
   if (!std::ifstream(m_strRecordPath, std::ios::binary).is_open()) return generateDownloadTask(label);
   readTaskInfo();
   if (checkTaskInfo() == 1) {
     LOG(INFO) << " Load tasks from file success!";
+    if (const CDownloadTask* first = task(0)) m_strRestoredFrom = first->RemotePath;
     return ErrSuccess;
   }
   LOG(INFO) << " taskinfo file error";

@@ -41,6 +41,16 @@ class CDownloadTaskManager : public CTaskManager {
   // Pause between failed length probes (tests shorten it).
   unsigned m_nProbeRetryMs = 100;
 
+  // How the last length probe ended, for a caller that explains a failure to a person.
+  struct ProbeOutcome {
+    CURLcode code = CURLE_OK;
+    long httpStatus = 0;    // final status; 0 when no reply came
+    bool tooLarge = false;  // a length beyond the engine's limit was refused
+  };
+  ProbeOutcome m_lastProbe;
+  // The address the restored resume record was made for; empty when the tasks were generated.
+  std::string m_strRestoredFrom;
+
  private:
   std::string m_strRecordPath;
   std::string m_strRemotePath;
