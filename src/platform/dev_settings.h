@@ -8,5 +8,7 @@
 namespace platform {
 
 std::optional<std::string> DevSetting(std::string_view section, std::string_view key);
+// The file QM_SETTINGS_FILE names; nothing when unset, empty or in a release build.
+std::optional<std::string> DevSettingsFile();
 
 }  // namespace platform

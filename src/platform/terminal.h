@@ -1,9 +1,13 @@
-// Whether the standard streams reach a person (a terminal) rather than a file or pipe.
+// Whether the standard streams reach a person (a terminal) rather than a file or pipe, and how wide
+// that terminal is.
 #pragma once
+#include <optional>
 
 namespace platform {
 
 enum class StdStream { Output, Error };
 bool IsTerminal(StdStream stream);
+// Columns of the terminal the stream shows in; nothing when it is no terminal or does not say.
+std::optional<int> TerminalColumns(StdStream stream);
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 namespace endpoints {
 namespace {
 
+std::string g_caFileForProcess;  // written once by the tool before any transfer thread exists
+
 // A present key wins even when empty, so a test can switch the extra CA off.
 std::string Setting(const char* key, const char* built) {
   if (auto v = platform::DevSetting("endpoints", key)) return *v;
@@ -34,6 +36,11 @@ std::string Discovery() { return Setting("discovery", qm::build::kDiscovery); }
 std::string Feedback() { return Setting("feedback", qm::build::kFeedback); }
 std::string Ua() { return Setting("ua", qm::build::kUa); }
 std::string IpCsv() { return Setting("ipcsv", qm::build::kIpCsv); }
-std::string CaFile() { return Setting("ca_file", qm::build::kCaFile); }
+std::string CaFile() {
+  if (!g_caFileForProcess.empty()) return g_caFileForProcess;
+  return Setting("ca_file", qm::build::kCaFile);
+}
+
+void SetCaFileForProcess(std::string file) { g_caFileForProcess = std::move(file); }
 
 }  // namespace endpoints

@@ -26,5 +26,8 @@ std::string Feedback();
 std::string Ua();
 std::string IpCsv();
 std::string CaFile();  // empty: the system trust store only
+// A tool's own extra CA file, which replaces the setting above in every build. Call it before the
+// first transfer starts: it is read without a lock afterwards.
+void SetCaFileForProcess(std::string file);
 
 }  // namespace endpoints
