@@ -91,6 +91,8 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
   auto finish = [&](int code) {
     downloader->stopDownload();
     downloader->waitDriver(kDriverWaitMs);
+    m_failure.bytesDone = std::min(downloader->progress().downloaded, downloader->contentLength());
+    m_failure.length = downloader->contentLength();
     if (!downloader->canRelease()) {
       LOG(INFO) << " [Error]: " << "download threads do not end, left running";
       cdnInfo.clear();

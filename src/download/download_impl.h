@@ -27,6 +27,8 @@ struct DownloadFailure {
   long httpStatus = 0;       // its final HTTP status; 0 when no reply came
   bool tooLarge = false;     // the server's length is beyond the engine's limit
   std::error_code localError;  // why the local path could not be used, when known
+  std::int64_t bytesDone = 0;  // what the stopped run left in the file and its record
+  std::int64_t length = 0;     // the file's length, when it was learned
 };
 
 // Receives (bytes downloaded, file length) on the calling thread while a download runs.
