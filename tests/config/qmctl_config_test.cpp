@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <json/json.h>
+
 #include "layout_fixture.h"
 #include "run_process.h"
 #include "support/http_test_server.h"
@@ -133,7 +135,7 @@ TEST_F(QmctlConfig, FallsBackToTheEmbeddedRecord) {
       PointOriginsAt("http://127.0.0.1:" + std::to_string(closedPort));
     }
     const auto result = Run();
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.exitCode, 3) << result.err;
     EXPECT_EQ(Messages(result.out),
               Concat(QueryLines("LanguageId=1033&SoftWareID=113&SiteID=1", "com", c.result,
                                 c.reply ? std::string(c.reply).size() : 0),
@@ -186,7 +188,7 @@ TEST_F(QmctlConfig, ReadsAnotherSkinPackage) {
   m_settings.set("endpoints", "update_test", primary->origin());
 
   const auto result = Run({"--skin", skin.string()});
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.exitCode, 3) << result.err;
   EXPECT_EQ(primary->requestCount(), 0u);
   ASSERT_EQ(secondary->requestCount(), 1u);
   EXPECT_EQ(secondary->requests()[0].target, "/queryDownloader?LanguageId=2052&SoftWareID=7&SiteID=290");
@@ -210,15 +212,91 @@ TEST_F(QmctlConfig, AnUnreadableSkinEndsWithAMessage) {
   auto server = ServerReplying("");
   PointOriginsAt(server->origin());
 
-  for (const char* file : {"missing.zip", "junk.zip", "nowindow.zip"}) {
-    SCOPED_TRACE(file);
-    const auto result = Run({"--skin", (m_dir.path() / file).string()});
-    EXPECT_NE(result.exitCode, 0);
-    EXPECT_NE(result.err.find("qmctl config: "), std::string::npos) << result.err;
+  fs::create_directories(m_dir.path() / "folder.zip");
+  struct Case {
+    const char* file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing.zip", "qmctl config: --skin " + (m_dir.path() / "missing.zip").string() + ": No such file or directory"},
+      {"folder.zip", "qmctl config: --skin " + (m_dir.path() / "folder.zip").string() + ": Is a directory"},
+      {"junk.zip", "qmctl config: the skin package is not a readable zip archive"},
+      {"nowindow.zip", "qmctl config: cannot build InstallMainWnd.xml from the skin: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto result = Run({"--skin", (m_dir.path() / c.file).string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
     EXPECT_TRUE(result.out.empty()) << result.out;
   }
   EXPECT_EQ(server->requestCount(), 0u);
   EXPECT_EQ(Run({"--skin"}).exitCode, 2);
+}
+
+// Scripts read the record as JSON: nothing else on standard output, the exit code says its source.
+TEST_F(QmctlConfig, JsonRecordAndItsSource) {
+  auto server = ServerReplying(
+      "<Downloader><Downloader_id>113</Downloader_id><Software_id>555</Software_id><Site_id>1</Site_id>"
+      "<Software_name>Demo \xE6\xBC\x94\xE7\xA4\xBA \"Pro\"</Software_name><Filesize>123456789</Filesize>"
+      "<Download_url>https://mirror.example.com/demo_setup.exe</Download_url>"
+      "<Md5>0123456789abcdef0123456789abcdef</Md5></Downloader>");
+  int closedPort;
+  {
+    TestHttpServer gone([](const HttpRequest&, HttpConnection&) {});
+    closedPort = gone.port();
+  }
+  struct Case {
+    const char* name;
+    std::string origin;
+    int exit;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"server reply", server->origin(), 0, "server"},
+      {"server unreachable", "http://127.0.0.1:" + std::to_string(closedPort), 3, "embedded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PointOriginsAt(c.origin);
+    const auto result = Run({"--json"});
+    EXPECT_EQ(result.exitCode, c.exit) << result.err;
+    Json::Value record;
+    std::string errors;
+    std::istringstream in(result.out);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &record, &errors)) << errors << result.out;
+    EXPECT_EQ(record["source"].asString(), c.source);
+    if (c.exit == 0) {
+      EXPECT_EQ(record["Downloader_id"].asInt(), 113);
+      EXPECT_EQ(record["Software_id"].asInt(), 555);
+      EXPECT_EQ(record["Filesize"].asInt64(), 123456789);
+      EXPECT_EQ(record["Software_name"].asString(), "Demo \xE6\xBC\x94\xE7\xA4\xBA \"Pro\"");
+      EXPECT_EQ(record["Download_url"].asString(), "https://mirror.example.com/demo_setup.exe");
+      EXPECT_EQ(record["Md5"].asString(), "0123456789abcdef0123456789abcdef");
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_EQ(record["Downloader_id"].asInt(), 113);  // the shipped record
+      EXPECT_EQ(result.err, "qmctl config: the update server's reply was not used; this is the embedded record\n");
+    }
+    for (const char* key : {"Software_version", "Md5_extra", "Extra_download_url", "Process_name", "Language_id"})
+      EXPECT_TRUE(record.isMember(key)) << key;
+  }
+}
+
+TEST_F(QmctlConfig, AMissingSettingsFileIsAWarning) {
+  int closedPort;
+  {
+    TestHttpServer gone([](const HttpRequest&, HttpConnection&) {});
+    closedPort = gone.port();
+  }
+  PointOriginsAt("http://127.0.0.1:" + std::to_string(closedPort));
+  const std::string missing = (m_dir.path() / "nothing.ini").string();
+  const auto result = Run({"--json"}, {{"QM_SETTINGS_FILE", missing}});
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+            "qmctl: warning: QM_SETTINGS_FILE names " + missing +
+                ", which is not a readable file; built-in settings apply");
+  // The built-in addresses point nowhere: the embedded record is used.
+  EXPECT_EQ(result.exitCode, 3) << result.err;
 }
 
 }  // namespace

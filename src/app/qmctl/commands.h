@@ -1,6 +1,7 @@
-// Commands of the release engineers' tool; each returns the process exit code.
+// Commands of the release engineers' tool; each returns the process exit code. Their synopses and
+// options are in usage.cpp.
 #pragma once
 
-int RunConfigCommand(int argc, char** argv);    // qmctl config [--skin FILE]
-int RunDownloadCommand(int argc, char** argv);  // qmctl download [--threads N] [--probe-event] [--min-size] URL FILE
-int RunMd5Command(int argc, char** argv);       // qmctl md5 FILE
+int RunConfigCommand(int argc, char** argv);
+int RunDownloadCommand(int argc, char** argv);
+int RunMd5Command(int argc, char** argv);

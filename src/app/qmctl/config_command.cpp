@@ -1,45 +1,50 @@
-// qmctl config [--skin FILE]: the product record as the install worker refreshes it.
+// qmctl config [--skin FILE] [--json]: the product record as the install worker refreshes it.
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/log_setup.h"
+#include "app/qmctl/arguments.h"
 #include "app/qmctl/commands.h"
+#include "app/qmctl/file_digest.h"
+#include "app/qmctl/record_json.h"
+#include "app/qmctl/usage.h"
 #include "config/configure.h"
 #include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
 #include "platform/resource.h"
+#include "system/logging.h"
 #include "system/text_helpers.h"
 
 namespace {
-
-bool ReadFile(const char* path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
+constexpr int kEmbeddedRecordUsed = 3;
 }  // namespace
 
 int RunConfigCommand(int argc, char** argv) {
+  if (qmctl::WantsHelp(argc, argv)) {
+    std::fputs(qmctl::CommandHelp("config").c_str(), stdout);
+    return 0;
+  }
   const char* skinFile = nullptr;
+  bool json = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--skin") == 0 && i + 1 < argc) {
+    const std::string a = argv[i];
+    if (a == "--skin") {
+      if (i + 1 >= argc) return qmctl::UsageError("config", "--skin needs a value");
       skinFile = argv[++i];
+    } else if (a == "--json") {
+      json = true;
+    } else if (qmctl::IsOption(a)) {
+      return qmctl::UsageError("config", "unknown option " + a);
     } else {
-      std::fprintf(stderr, "usage: qmctl config [--skin FILE]\n");
-      return 2;
+      return qmctl::UsageError("config", "unexpected argument " + a);
     }
   }
 
   bool zipOk;
+  std::string bytes;
   if (skinFile) {
-    std::string bytes;
-    if (!ReadFile(skinFile, bytes)) {
-      std::fprintf(stderr, "qmctl config: cannot read the skin file %s\n", skinFile);
+    if (const std::error_code problem = qmctl::ReadWholeFile(skinFile, bytes)) {
+      std::fprintf(stderr, "qmctl config: --skin %s: %s\n", skinFile, problem.message().c_str());
       return 1;
     }
     zipOk = CPaintManagerUI::SetResourceZip(bytes.data(), bytes.size());
@@ -62,7 +67,11 @@ int RunConfigCommand(int argc, char** argv) {
   }
   manager.AttachDialog(std::move(root));
 
-  app::ConfigureConsoleLog();
+  // JSON alone on standard output: scripts read it whole.
+  if (json)
+    qmlog::ConfigureLog(false, "");
+  else
+    app::ConfigureConsoleLog();
   CConfigure config;
   config.loadProductConfig(manager);
   // The install worker's refresh: the server reply when it parses, the embedded record otherwise.
@@ -71,7 +80,22 @@ int RunConfigCommand(int argc, char** argv) {
     config.parseDownloadInfoXml();
     if (config.m_nLoadState != 2) config.loadConfigFile(manager);
   }
-  if (config.m_nLoadState == 2) config.printContent();
+  const bool loaded = config.m_nLoadState == 2;
+  if (loaded) {
+    if (json)
+      std::fputs(qmctl::RecordJson(config).c_str(), stdout);
+    else
+      config.printContent();
+  }
+  const int source = config.m_nLoadSource;
   CPaintManagerUI::Term();
-  return config.m_nLoadState == 2 ? 0 : 1;
+  if (!loaded) {
+    std::fprintf(stderr, "qmctl config: no product record could be loaded\n");
+    return 1;
+  }
+  if (source != 1) {
+    std::fprintf(stderr, "qmctl config: the update server's reply was not used; this is the embedded record\n");
+    return kEmbeddedRecordUsed;
+  }
+  return 0;
 }

@@ -1,27 +1,29 @@
 // qmctl download: the installer's download engine on one address, with a progress line on a terminal.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "app/qmctl/arguments.h"
 #include "app/qmctl/commands.h"
+#include "app/qmctl/failure_text.h"
+#include "app/qmctl/file_digest.h"
+#include "app/qmctl/progress_line.h"
+#include "app/qmctl/usage.h"
 #include "download/download_impl.h"
+#include "platform/stop_request.h"
 #include "platform/terminal.h"
+#include "system/endpoints.h"
 #include "system/logging.h"
 #include "system/text_helpers.h"
 #include "telemetry/event_recorder.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: qmctl download [--threads N] [--probe-event] [--min-size] [--log FILE] [--events] URL FILE\n"
-    "  --threads N    workers to use (default: max(4, processors * 8 / 5))\n"
-    "  --probe-event  send the length probe's summary event\n"
-    "  --min-size     fail a finished file below 1 MiB\n"
-    "  --log FILE     write the engine's log lines to FILE (default: none)\n"
-    "  --events       print the reported events on stderr at the end\n";
+namespace fs = std::filesystem;
+constexpr int kMd5Mismatch = 16;
+constexpr double kMiB = 1048576.0;
 
 struct Options {
   int threads = 0;
@@ -29,29 +31,44 @@ struct Options {
   bool minSize = false;
   bool events = false;
   std::string logFile;
+  std::string caFile;
+  std::string md5;
   std::string url;
   std::string file;
 };
 
-bool Parse(int argc, char** argv, Options& o) {
+// 0 when the arguments are usable, else the usage error's exit code (its message printed).
+int Parse(int argc, char** argv, Options& o) {
   int positional = 0;
+  bool optionsEnd = false;
   for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (std::strcmp(a, "--threads") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      const long n = std::strtol(argv[++i], &end, 10);
-      if (!end || *end || n < 1 || n > 256) return false;
-      o.threads = static_cast<int>(n);
-    } else if (std::strcmp(a, "--probe-event") == 0) {
-      o.probeEvent = true;
-    } else if (std::strcmp(a, "--min-size") == 0) {
-      o.minSize = true;
-    } else if (std::strcmp(a, "--events") == 0) {
-      o.events = true;
-    } else if (std::strcmp(a, "--log") == 0 && i + 1 < argc) {
+    const std::string a = argv[i];
+    const bool takesValue = a == "--threads" || a == "--log" || a == "--ca-file" || a == "--md5";
+    if (!optionsEnd && takesValue && i + 1 >= argc) return qmctl::UsageError("download", a + " needs a value");
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && a == "--threads") {
+      const std::string value = argv[++i];
+      const auto n = qmctl::WholeNumber(value);
+      if (!n || *n < 1 || *n > 256) return qmctl::UsageError("download", "--threads: " + value + " is outside 1..256");
+      o.threads = static_cast<int>(*n);
+    } else if (!optionsEnd && a == "--md5") {
+      o.md5 = argv[++i];
+      std::transform(o.md5.begin(), o.md5.end(), o.md5.begin(), [](char c) { return c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c; });
+      if (o.md5.size() != 32 || o.md5.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return qmctl::UsageError("download", std::string("--md5: ") + argv[i] + " is not 32 hexadecimal digits");
+    } else if (!optionsEnd && a == "--log") {
       o.logFile = argv[++i];
-    } else if (a[0] == '-' && a[1] == '-') {
-      return false;
+    } else if (!optionsEnd && a == "--ca-file") {
+      o.caFile = argv[++i];
+    } else if (!optionsEnd && a == "--probe-event") {
+      o.probeEvent = true;
+    } else if (!optionsEnd && a == "--min-size") {
+      o.minSize = true;
+    } else if (!optionsEnd && a == "--events") {
+      o.events = true;
+    } else if (!optionsEnd && qmctl::IsOption(a)) {
+      return qmctl::UsageError("download", "unknown option " + a);
     } else if (positional == 0) {
       o.url = a;
       ++positional;
@@ -59,105 +76,115 @@ bool Parse(int argc, char** argv, Options& o) {
       o.file = a;
       ++positional;
     } else {
-      return false;
+      return qmctl::UsageError("download", "unexpected argument " + a);
     }
   }
-  return positional == 2;
+  if (positional < 2) return qmctl::UsageError("download", "download needs URL and FILE");
+  return 0;
 }
 
-std::string Duration(double seconds) {
-  if (seconds < 0 || seconds > 359999) return "--:--";
-  const long s = static_cast<long>(seconds + 0.5);
+std::string MiB(std::int64_t bytes) {
   char text[32];
-  if (s >= 3600)
-    std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
-  else
-    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / kMiB);
   return text;
 }
 
-// Percent, MiB done of total, a smoothed speed and the time left, redrawn a few times a second.
-class ProgressLine {
- public:
-  void update(std::int64_t done, std::int64_t total) {
-    const auto now = std::chrono::steady_clock::now();
-    if (m_started && now - m_lastDraw < std::chrono::milliseconds(200)) return;
-    if (m_started) {
-      const double dt = std::chrono::duration<double>(now - m_lastDraw).count();
-      const double rate = dt > 0 ? static_cast<double>(done - m_lastDone) / dt : 0;
-      m_speed = m_speed <= 0 ? rate : 0.7 * m_speed + 0.3 * rate;
-    }
-    if (!m_started) {
-      m_start = now;
-      m_startDone = done;
-    }
-    m_started = true;
-    m_lastDraw = now;
-    m_lastDone = done;
-    draw(done, total);
-  }
-  void finish(std::int64_t done, std::int64_t total) {
-    if (!m_started) return;
-    // The last line shows the average of the whole run, which a short download never sampled.
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    if (elapsed > 0) m_speed = static_cast<double>(std::min(done, total) - m_startDone) / elapsed;
-    draw(done, total);
-    std::fputc('\n', stderr);
-  }
-
- private:
-  void draw(std::int64_t done, std::int64_t total) {
-    if (total <= 0) return;
-    if (done > total) done = total;  // the engine counts one extra byte per segment until complete
-    constexpr double kMiB = 1048576.0;
-    const double left = m_speed > 0 ? static_cast<double>(total - done) / m_speed : -1;
-    std::fprintf(stderr, "\r%6.1f%%  %9.1f / %.1f MiB  %8.1f MiB/s  %s left   ",
-                 100.0 * static_cast<double>(done) / static_cast<double>(total), done / kMiB, total / kMiB,
-                 m_speed / kMiB, Duration(left).c_str());
-    std::fflush(stderr);
-  }
-
-  bool m_started = false;
-  std::chrono::steady_clock::time_point m_start, m_lastDraw;
-  std::int64_t m_startDone = 0;
-  std::int64_t m_lastDone = 0;
-  double m_speed = 0;
-};
+// Refuses a FILE the engine could only fail on, before any request: a folder, or a missing folder.
+std::error_code LocalPathProblem(const std::string& file) {
+  std::error_code ec;
+  const fs::path path(file);
+  if (fs::is_directory(path, ec)) return std::make_error_code(std::errc::is_a_directory);
+  const fs::path parent = path.parent_path();
+  if (!parent.empty() && !fs::is_directory(parent, ec)) return std::make_error_code(std::errc::no_such_file_or_directory);
+  return {};
+}
 
 }  // namespace
 
 int RunDownloadCommand(int argc, char** argv) {
-  Options o;
-  if (!Parse(argc, argv, o)) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  if (qmctl::WantsHelp(argc, argv)) {
+    std::fputs(qmctl::CommandHelp("download").c_str(), stdout);
+    return 0;
   }
+  Options o;
+  if (const int usage = Parse(argc, argv, o)) return usage;
+  if (!o.caFile.empty()) {
+    std::string bytes;
+    const std::error_code problem = qmctl::ReadWholeFile(o.caFile, bytes);
+    if (problem) {
+      std::fprintf(stderr, "qmctl: --ca-file %s: %s\n", o.caFile.c_str(), problem.message().c_str());
+      return 1;
+    }
+    endpoints::SetCaFileForProcess(o.caFile);
+  }
+  if (const std::error_code problem = LocalPathProblem(o.file)) {
+    std::fprintf(stderr, "qmctl: %s: %s (%s)\n", o.file.c_str(), problem.message().c_str(),
+                 ErrorCodeName(ErrOpenLocalFile));
+    return ErrOpenLocalFile;
+  }
+
   qmlog::ConfigureLog(false, o.logFile);  // log lines stay off stdout
   telemetry::ScopedEventRecorder events;
+  platform::CatchStopRequests();
 
   const bool showProgress = platform::IsTerminal(platform::StdStream::Error);
-  ProgressLine line;
+  qmctl::ProgressLine line(fs::path(o.file).filename().string(),
+                           platform::TerminalColumns(platform::StdStream::Error).value_or(80));
   std::int64_t lastDone = 0, lastTotal = 0;
-  ProgressOwner owner;
-  if (showProgress)
-    owner = [&](std::int64_t done, std::int64_t total) {
-      lastDone = done;
-      lastTotal = total;
-      line.update(done, total);
-    };
+  ProgressOwner owner = [&](std::int64_t done, std::int64_t total) {
+    lastDone = done;
+    lastTotal = total;
+    if (showProgress) line.update(done, total);
+  };
 
-  CDownLoadImpl engine(owner);
+  DownloadEnvironment environment;
+  environment.stopRequested = [] { return platform::PendingStopRequest() != platform::StopRequest::None; };
+  environment.resuming = [&](std::int64_t here, std::int64_t total, const std::string& otherAddress) {
+    lastDone = here;
+    lastTotal = total;
+    if (!otherAddress.empty())
+      std::fprintf(stderr, "qmctl: the resume record was made for %s\n", otherAddress.c_str());
+    std::fprintf(stderr, "qmctl: resuming: %s of %s MiB already here\n", MiB(here).c_str(), MiB(total).c_str());
+  };
+  CDownLoadImpl engine(owner, environment);
   engine.SetThreadCount(o.threads);
   std::string cdnInfo;
   const int result = engine.SuperDownloadFile(FuntionImpl::AnsiToWide(o.url), FuntionImpl::AnsiToWide(o.file),
                                               cdnInfo, o.probeEvent, o.minSize);
-  if (showProgress) line.finish(result == ErrSuccess ? lastTotal : lastDone, lastTotal);
+  if (showProgress) line.finish(result == ErrSuccess);
 
   if (o.events)
     for (const auto& e : events.events())
       std::fprintf(stderr, "event: %s / %s / %s\n", e.category.c_str(), e.action.c_str(), e.label.c_str());
   if (!cdnInfo.empty()) std::fprintf(stderr, "cdn: %s\n", cdnInfo.c_str());
-  if (result == ErrSuccess) return 0;
-  std::fprintf(stderr, "%s\n", ErrorCodeName(result));
-  return result;
+
+  const platform::StopRequest stop = platform::PendingStopRequest();
+  if (result != ErrSuccess && stop != platform::StopRequest::None) {
+    // Workers finish the pieces they hold before the record is saved: count what it says.
+    const std::int64_t done = engine.failure().length > 0 ? engine.failure().bytesDone : lastDone;
+    const std::int64_t total = engine.failure().length > 0 ? engine.failure().length : lastTotal;
+    const double percent =
+        total > 0 ? static_cast<double>(static_cast<std::int64_t>(std::min(done, total) * 1000.0 / total)) / 10 : 0.0;
+    std::fprintf(stderr, "qmctl: interrupted at %.1f %%; run the same command again to resume\n", percent);
+    return stop == platform::StopRequest::Terminate ? 143 : 130;
+  }
+  if (result != ErrSuccess) {
+    const std::string& subject = qmctl::IsLocalFailure(result) ? o.file : o.url;
+    std::fprintf(stderr, "qmctl: %s: %s (%s)\n", subject.c_str(), qmctl::FailureCause(result, engine.failure()).c_str(),
+                 ErrorCodeName(result));
+    return result;
+  }
+  if (!o.md5.empty()) {
+    std::string hex;
+    if (const std::error_code problem = qmctl::Md5OfFile(o.file, hex)) {
+      std::fprintf(stderr, "qmctl: %s: %s\n", o.file.c_str(), problem.message().c_str());
+      return 1;
+    }
+    if (hex != o.md5) {
+      std::fprintf(stderr, "qmctl: %s: MD5 is %s, expected %s (ErrMd5Mismatch)\n", o.file.c_str(), hex.c_str(),
+                   o.md5.c_str());
+      return kMd5Mismatch;
+    }
+  }
+  return 0;
 }

@@ -1,34 +1,57 @@
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "app/qmctl/commands.h"
+#include "app/qmctl/usage.h"
+#include "platform/dev_settings.h"
+#include "platform/system_info.h"
 
 namespace {
 
 struct Command {
   const char* name;
   int (*run)(int, char**);
-  const char* usage;
 };
 
 constexpr Command kCommands[] = {
-    {"config", RunConfigCommand, "config [--skin FILE]        refresh the product record and print it"},
-    {"download", RunDownloadCommand,
-     "download [--threads N] [--probe-event] [--min-size] URL FILE   segmented, resumable download"},
-    {"md5", RunMd5Command, "md5 FILE                    digest of a file, as md5sum prints it"},
+    {"config", RunConfigCommand},
+    {"download", RunDownloadCommand},
+    {"md5", RunMd5Command},
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: qmctl COMMAND ...\n");
-  for (const auto& c : kCommands) std::fprintf(stderr, "  qmctl %s\n", c.usage);
-  return 2;
+// A settings file that is not there changes nothing silently: the built-in addresses apply.
+void WarnAboutMissingSettings() {
+  const std::optional<std::string> file = platform::DevSettingsFile();
+  std::error_code ec;
+  if (file && !std::filesystem::is_regular_file(*file, ec))
+    std::fprintf(stderr, "qmctl: warning: QM_SETTINGS_FILE names %s, which is not a readable file; built-in settings apply\n",
+                 file->c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (argc < 2) return qmctl::UsageError("", "no command given");
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h" || (first == "help" && argc == 2)) {
+    std::fputs(qmctl::MainUsage().c_str(), stdout);
+    return 0;
+  }
+  if (first == "help") {
+    const std::string help = qmctl::CommandHelp(argv[2]);
+    if (help.empty()) return qmctl::UsageError("", std::string("unknown command ") + argv[2]);
+    std::fputs(help.c_str(), stdout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::printf("qmctl %s\n", platform::ProgramFileVersion().c_str());
+    return 0;
+  }
   for (const auto& c : kCommands)
-    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
-  return Usage();
+    if (first == c.name) {
+      if (first != "md5") WarnAboutMissingSettings();
+      return c.run(argc - 1, argv + 1);
+    }
+  return qmctl::UsageError("", (first[0] == '-' ? "unknown option " : "unknown command ") + first);
 }

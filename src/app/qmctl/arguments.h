@@ -1,0 +1,15 @@
+// Small pieces every command's argument loop shares.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace qmctl {
+
+// True when --help or -h comes before any "--".
+bool WantsHelp(int argc, char** argv);
+// A whole decimal number; nothing for empty text, other characters or an overflow.
+std::optional<long> WholeNumber(const std::string& text);
+// Starts with a dash and is not "-" alone (which names standard input).
+bool IsOption(const std::string& arg);
+
+}  // namespace qmctl

@@ -1,0 +1,14 @@
+// Why a download failed, in the words a person reads: "HTTP 404", "connection refused", ...
+#pragma once
+#include <string>
+
+#include "download/download_impl.h"
+
+namespace qmctl {
+
+// The cause of an engine result other than success, from what the engine saw.
+std::string FailureCause(int result, const DownloadFailure& failure);
+// Whether the cause is about the local file (the message then names FILE instead of URL).
+bool IsLocalFailure(int result);
+
+}  // namespace qmctl

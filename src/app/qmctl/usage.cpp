@@ -1,0 +1,103 @@
+#include "app/qmctl/usage.h"
+
+#include <cstdio>
+
+namespace qmctl {
+namespace {
+
+struct CommandText {
+  const char* name;
+  const char* synopsis;
+  const char* body;  // description and options, indented
+};
+
+constexpr CommandText kCommands[] = {
+    {"config", "qmctl config [--skin FILE] [--json]",
+     "    Refresh the product record from the update server as the installer does, and print it.\n"
+     "    Exit 0 when the server's reply was used, 3 when the embedded record was used instead.\n"
+     "    --skin FILE       take the embedded record from this skin package instead of the built-in one\n"
+     "    --json            print the record as one JSON object keyed by its field names, no log lines\n"},
+    {"download", "qmctl download [OPTION]... URL FILE",
+     "    Fetch URL into FILE with the installer's segmented, resumable download engine. An interrupted\n"
+     "    run keeps FILE and its resume record FILE.xml; the same command continues it. Files of 2 GiB\n"
+     "    and more are refused.\n"
+     "    --threads N       connections, 1..256 (default: max(4, processors * 8 / 5))\n"
+     "    --ca-file FILE    trust this CA certificate (PEM) besides the system's; verification stays on\n"
+     "    --md5 HEX         check the finished file against this MD5 digest (exit 16 when it differs)\n"
+     "    --min-size        fail a finished file below 1 MiB\n"
+     "    --probe-event     send the length probe's summary event\n"
+     "    --log FILE        write the engine's log lines to FILE\n"
+     "    --events          print the reported events on standard error at the end\n"},
+    {"md5", "qmctl md5 FILE...",
+     "    Print the MD5 digest of each FILE as md5sum does; \"-\" reads standard input.\n"},
+};
+
+const CommandText* Find(const std::string& name) {
+  for (const auto& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<ExitCode>& DownloadExitCodes() {
+  static const std::vector<ExitCode> codes = {
+      {0, "", "the file is complete (and matches --md5)"},
+      {1, "", "an input could not be read (--ca-file)"},
+      {2, "", "usage error"},
+      {6, "ErrGetContentLength", "no file length learned: HTTP error, no connection, refused address, too large"},
+      {7, "ErrOpenLocalFile", "FILE cannot be opened or written"},
+      {8, "ErrCreateThreads", "no worker thread could be started"},
+      {9, "ErrNetworkDown", "the system reports no network"},
+      {10, "ErrNoProgress", "no new byte for 30 s"},
+      {11, "ErrCdnFail", "a CDN address failed more than three times per segment"},
+      {12, "ErrIncomplete", "the engine stopped before all bytes were there"},
+      {13, "ErrTooManyRedirects", "the length probe ended in too many redirects"},
+      {15, "ErrFileTooSmall", "--min-size and the finished file is below 1 MiB"},
+      {16, "ErrMd5Mismatch", "--md5 and the finished file's digest differs"},
+      {130, "", "interrupted (Ctrl-C, SIGINT): run the same command again to resume"},
+      {143, "", "terminated (SIGTERM): run the same command again to resume"},
+  };
+  return codes;
+}
+
+std::string MainUsage() {
+  std::string text =
+      "usage: qmctl COMMAND [OPTION]... [ARGUMENT]...\n"
+      "       qmctl help [COMMAND] | --help | --version\n"
+      "The release engineers' tool: the installer's product record, download engine and digest.\n";
+  for (const auto& c : kCommands) text += std::string("\n  ") + c.synopsis + "\n" + c.body;
+  text += "\nEvery command takes --help. Exit codes: \"qmctl download --help\".\n";
+  return text;
+}
+
+std::string CommandHelp(const std::string& command) {
+  const CommandText* c = Find(command);
+  if (!c) return {};
+  std::string text = std::string("usage: ") + c->synopsis + "\n" + c->body;
+  if (command == "download") {
+    text += "exit codes:\n";
+    for (const ExitCode& e : DownloadExitCodes()) {
+      char line[200];
+      std::snprintf(line, sizeof line, "  %3d  %-20s %s\n", e.code, e.name, e.meaning);
+      text += line;
+    }
+  }
+  return text;
+}
+
+std::string CommandSynopsis(const std::string& command) {
+  const CommandText* c = Find(command);
+  return c ? c->synopsis : "";
+}
+
+int UsageError(const std::string& command, const std::string& problem) {
+  std::fprintf(stderr, "qmctl: %s\n", problem.c_str());
+  if (const CommandText* c = Find(command))
+    std::fprintf(stderr, "usage: %s\nTry 'qmctl %s --help'.\n", c->synopsis, c->name);
+  else
+    std::fprintf(stderr, "usage: qmctl COMMAND [OPTION]... [ARGUMENT]...\nTry 'qmctl --help'.\n");
+  return 2;
+}
+
+}  // namespace qmctl
