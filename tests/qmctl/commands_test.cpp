@@ -39,6 +39,8 @@ TEST_F(QmctlCommands, ExitCodeAndFirstErrorLine) {
   const std::string md5 = FuntionImpl::Md5Hex(data);
   TestHttpServer server([&](const HttpRequest& req, HttpConnection& conn) {
     if (req.target == "/pkg.bin") return qmtest::ServeFileBytes(req, conn, data);
+    if (req.target == "/to-ftp.bin")
+      return (void)conn.send(TestHttpServer::Response(302, "", "Location: ftp://127.0.0.1:1/pkg.bin\r\n"));
     if (req.target == "/huge.bin") {
       conn.send("HTTP/1.1 200 OK\r\nContent-Length: 3000000000\r\n\r\n");
       return conn.close();
@@ -87,8 +89,10 @@ TEST_F(QmctlCommands, ExitCodeAndFirstErrorLine) {
       {"HTTP 404", {"download", missing, file}, 6, "qmctl: " + missing + ": HTTP 404 (ErrGetContentLength)", false},
       {"connection refused", {"download", refused, file}, 6,
        "qmctl: " + refused + ": connection refused (curl 7) (ErrGetContentLength)", false},
-      {"scheme refused", {"download", "file:///etc/hostname", file}, 6,
-       "qmctl: file:///etc/hostname: unsupported address scheme (ErrGetContentLength)", false},
+      {"scheme refused", {"download", "ftp://127.0.0.1:1/pkg.bin", file}, 6,
+       "qmctl: ftp://127.0.0.1:1/pkg.bin: unsupported address scheme (ErrGetContentLength)", false},
+      {"redirect to a refused scheme", {"download", server.origin() + "/to-ftp.bin", file}, 6,
+       "qmctl: " + server.origin() + "/to-ftp.bin: unsupported address scheme (ErrGetContentLength)", false},
       {"size limit", {"download", huge, file}, 6, "qmctl: " + huge + ": larger than the 2 GiB limit (ErrGetContentLength)",
        false},
       {"FILE is a folder", {"download", pkg, folder.string()}, 7,

@@ -151,7 +151,8 @@ int RunDownloadCommand(int argc, char** argv) {
   std::string cdnInfo;
   const int result = engine.SuperDownloadFile(FuntionImpl::AnsiToWide(o.url), FuntionImpl::AnsiToWide(o.file),
                                               cdnInfo, o.probeEvent, o.minSize);
-  if (showProgress) line.finish(result == ErrSuccess);
+  // After a stop the workers finish what they hold: the engine's final count, not the last report.
+  if (showProgress) line.finish(result == ErrSuccess, engine.failure().length > 0 ? engine.failure().bytesDone : -1);
 
   if (o.events)
     for (const auto& e : events.events())

@@ -7,6 +7,7 @@
 #include "app/qmctl/commands.h"
 #include "app/qmctl/file_digest.h"
 #include "app/qmctl/usage.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int RunMd5Command(int argc, char** argv) {
   int status = 0;
   for (const std::string& name : names) {
     std::string hex;
+    if (name == "-") platform::UseBinaryStandardInput();
     const std::error_code problem = name == "-" ? qmctl::Md5OfStream(stdin, hex) : qmctl::Md5OfFile(name, hex);
     if (problem) {
       std::fflush(stdout);  // keep the order of the lines when both streams reach one place

@@ -100,7 +100,7 @@ void ProgressLine::update(std::int64_t done, std::int64_t total) {
   draw({m_name, done, total, m_speed, 0, ProgressView::Phase::Running});
 }
 
-void ProgressLine::finish(bool success) {
+void ProgressLine::finish(bool success, std::int64_t doneAtEnd) {
   if (!m_started) return;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
   if (success) {
@@ -108,7 +108,7 @@ void ProgressLine::finish(bool success) {
     const double average = seconds > 0 ? static_cast<double>(m_total - m_startDone) / seconds : 0;
     draw({m_name, m_total, m_total, average, seconds, ProgressView::Phase::Done});
   } else {
-    draw({m_name, m_lastDone, m_total, 0, seconds, ProgressView::Phase::Stopped});
+    draw({m_name, doneAtEnd >= 0 ? doneAtEnd : m_lastDone, m_total, 0, seconds, ProgressView::Phase::Stopped});
   }
   std::fputc('\n', stderr);
   std::fflush(stderr);

@@ -27,8 +27,9 @@ class ProgressLine {
  public:
   ProgressLine(std::string name, int columns) : m_name(std::move(name)), m_columns(columns) {}
   void update(std::int64_t done, std::int64_t total);
-  // The last line: the total, time and average speed after success; otherwise where it stopped.
-  void finish(bool success);
+  // The last line: the total, time and average speed after success; otherwise where it stopped,
+  // `doneAtEnd` bytes when the engine said so (negative: the last report).
+  void finish(bool success, std::int64_t doneAtEnd = -1);
 
  private:
   void draw(const ProgressView& view);

@@ -17,4 +17,7 @@ std::optional<int> TerminalColumns(StdStream stream) {
   return static_cast<int>(size.ws_col);
 }
 
+// POSIX streams never translate line ends.
+void UseBinaryStandardInput() {}
+
 }  // namespace platform
