@@ -76,7 +76,8 @@ TEST(QmctlInterrupt, StopsWithTheRecordSavedAndResumesToTheExactFile) {
   ASSERT_TRUE(fs::exists(file + ".xml"));
 
   // The second run says how much it found, then is asked to terminate.
-  const auto [second, secondErr] = interruptedRun("second", url, SIGTERM, size / 3);
+  // Stopped early enough that the pieces its workers finish after the request cannot complete the file.
+  const auto [second, secondErr] = interruptedRun("second", url, SIGTERM, size / 6);
   EXPECT_EQ(second, 143) << secondErr;
   ASSERT_TRUE(std::regex_search(secondErr, m, resuming)) << secondErr;
   EXPECT_EQ(secondErr.rfind("qmctl: resuming: ", 0), 0u) << secondErr;
