@@ -14,7 +14,8 @@ extern char** environ;
 namespace qmctltest {
 
 bool ToolProcess::start(const std::vector<std::string>& args, const std::filesystem::path& input) {
-  std::vector<std::string> all{QMCTL_PATH};
+  std::vector<std::string> all = m_wrapper;
+  all.push_back(QMCTL_PATH);
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -26,7 +27,7 @@ bool ToolProcess::start(const std::vector<std::string>& args, const std::filesys
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+  if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return m_pid > 0;
 }

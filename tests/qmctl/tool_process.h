@@ -13,6 +13,9 @@ class ToolProcess {
   // Outputs go to <dir>/<tag>.out and <tag>.err; stdin reads `input` when given, else nothing.
   ToolProcess(std::filesystem::path dir, std::string tag = "run") : m_dir(std::move(dir)), m_tag(std::move(tag)) {}
   bool start(const std::vector<std::string>& args, const std::filesystem::path& input = {});
+  // Runs the tool through this command line (for example a shell that prepares the scene first):
+  // the tool's path and arguments are appended to it.
+  void wrapIn(std::vector<std::string> wrapper) { m_wrapper = std::move(wrapper); }
   int wait();  // exit code, or 128 + signal
   void signal(int number) const;
   // Runs to the end.
@@ -27,6 +30,7 @@ class ToolProcess {
   std::filesystem::path m_dir;
   std::string m_tag;
   pid_t m_pid = -1;
+  std::vector<std::string> m_wrapper;
 };
 
 std::string ReadAll(const std::filesystem::path& file);
