@@ -90,8 +90,9 @@ TEST(QmctlInterrupt, StopsWithTheRecordSavedAndResumesToTheExactFile) {
   served = 0;
   qmctltest::ToolProcess last(dir.path(), "last");
   EXPECT_EQ(last.run({"download", "--threads", "4", mirror, file}), 0) << last.err();
-  EXPECT_EQ(last.firstErrLine(), "qmctl: the resume record was made for " + url);
-  EXPECT_TRUE(std::regex_search(last.err(), resuming)) << last.err();
+  const std::string lastErr = last.err();
+  EXPECT_EQ(lastErr.rfind("qmctl: resuming: ", 0), 0u) << lastErr;
+  EXPECT_NE(lastErr.find("\nqmctl: the resume record was made for " + url + "\n"), std::string::npos) << lastErr;
   EXPECT_EQ(FuntionImpl::Md5Hex(qmctltest::ReadAll(file)), FuntionImpl::Md5Hex(data));
   EXPECT_LT(served, size);  // it continued rather than started over
 }

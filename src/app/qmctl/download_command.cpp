@@ -142,9 +142,9 @@ int RunDownloadCommand(int argc, char** argv) {
   environment.resuming = [&](std::int64_t here, std::int64_t total, const std::string& otherAddress) {
     lastDone = here;
     lastTotal = total;
+    std::fprintf(stderr, "qmctl: resuming: %s of %s MiB already here\n", MiB(here).c_str(), MiB(total).c_str());
     if (!otherAddress.empty())
       std::fprintf(stderr, "qmctl: the resume record was made for %s\n", otherAddress.c_str());
-    std::fprintf(stderr, "qmctl: resuming: %s of %s MiB already here\n", MiB(here).c_str(), MiB(total).c_str());
   };
   CDownLoadImpl engine(owner, environment);
   engine.SetThreadCount(o.threads);
