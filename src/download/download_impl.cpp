@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "download/downloader.h"
 #include "platform/clock.h"
 #include "platform/system_info.h"
 #include "system/logging.h"
 #include "system/text_helpers.h"
+#include "system/text_parsing.h"
 #include "telemetry/event_log.h"
 
 namespace {
@@ -17,10 +19,6 @@ namespace {
 constexpr unsigned kDriverWaitMs = 180000;
 constexpr std::int32_t kNoProgressMs = 30000;
 constexpr std::int64_t kMinimumSize = 1048576;
-
-bool IsCdnAddress(const std::string& url) {
-  return url.find("cdn.") != std::string::npos || url.find("dl.") != std::string::npos;
-}
 
 std::int64_t LocalFileSize(const std::string& path) {
   const std::int64_t size = FuntionImpl::GetFileSize(path);
@@ -54,7 +52,7 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
   const std::string remote = FuntionImpl::WideToAnsi(url);
   const std::string local = FuntionImpl::WideToAnsi(localPath);
   const std::string record = local + ".xml";
-  const bool isCdn = IsCdnAddress(remote);
+  const bool isCdn = textparse::IsCdnAddress(remote);
 
   std::error_code ec;
   if (!std::filesystem::exists(local, ec)) {
@@ -101,6 +99,12 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
   std::uint32_t lastTick = m_env.tickCount();
   std::int64_t lastDownloaded = 0;
   for (;;) {
+    if (const int error = downloader->writeError()) {
+      // Retrying cannot help a full or failing disk; the record keeps what was written.
+      LOG(INFO) << " [Error]: " << "write local file fail";
+      LOG(INFO) << " Write error: " << (error > 0 ? std::system_category().message(error) : "short write");
+      return finish(ErrOpenLocalFile);
+    }
     if (!m_env.isNetworkAlive()) {
       LOG(INFO) << "network is  no  alive";
       return finish(ErrNetworkDown);

@@ -1,5 +1,7 @@
 #include "download/downloader.h"
 
+#include <algorithm>
+
 #include "download/error_codes.h"
 #include "platform/clock.h"
 #include "system/logging.h"
@@ -9,6 +11,16 @@ namespace {
 // The driver's pause between two rounds; a worker that finishes a task ends it at once, so hand-out
 // never waits for it, and only the progress record and the save points move at this pace.
 constexpr unsigned kDriverPauseMs = 10;
+// Longest run of tasks in one request. Every request waits a round trip for its first byte; at 16 MiB
+// a connection capped at 10 MB/s idles 50 ms of every 1.7 s instead of every 150 ms.
+constexpr int kMaxRunTasks = 16;
+// Pause before handing out work again after failed requests: doubles while failures go on without
+// a new byte, so a server that refuses everything sees a few requests a second, not thousands.
+constexpr std::uint32_t kBackoffFirstMs = 50;
+constexpr std::uint32_t kBackoffMaxMs = 1000;
+// Besides every tenth of progress, the record is saved when this much time has passed since the
+// last save and bytes have arrived: a kill loses at most these seconds of download.
+constexpr std::uint32_t kSaveIntervalMs = 3000;
 }  // namespace
 
 CDownloader::CDownloader(std::string remotePath, std::string localPath, std::string recordPath, int threadCount,
@@ -92,18 +104,56 @@ void CDownloader::resetDownload() {
   m_driver.release();
 }
 
+bool CDownloader::backingOff() {
+  const std::uint32_t now = m_tickCount();
+  const DownloadProgress p = progress();
+  if (p.downloaded > m_nBackoffBytes) {
+    m_nBackoffBytes = p.downloaded;
+    m_nBackoffMs = 0;
+  }
+  if (p.requests > m_nBackoffFailures) {
+    m_nBackoffFailures = p.requests;
+    m_nBackoffMs = m_nBackoffMs == 0 ? kBackoffFirstMs : std::min(2 * m_nBackoffMs, kBackoffMaxMs);
+    m_nBackoffUntil = now + m_nBackoffMs;
+  }
+  return m_nBackoffMs != 0 && static_cast<std::int32_t>(now - m_nBackoffUntil) < 0;
+}
+
+int CDownloader::runLength() const {
+  // Runs shrink as the queue empties, so that no worker waits while another finishes a long run.
+  const int workers = std::max<int>(1, static_cast<int>(m_pool.threadCount()));
+  const int queued = static_cast<int>(m_tasks.waitingQueue().size());
+  return std::clamp(queued / workers, 1, kMaxRunTasks);
+}
+
 void CDownloader::handOutTasks() {
-  while (m_tasks.hasQueued() && m_pool.hasFree()) m_pool.giveTaskToAThreadTodo(m_tasks.takeTask());
+  if (backingOff()) return;
+  if (m_pool.signals().rangesIgnored) {
+    // The server sends the whole file whatever is asked: one stream at a time carries every task
+    // still missing, the other workers stay idle.
+    if (!m_pool.hasBusy() && m_tasks.hasQueued() && m_pool.hasFree())
+      m_pool.giveRunToAThreadTodo(m_tasks.takeAllWaiting(), true);
+    return;
+  }
+  while (m_tasks.hasQueued() && m_pool.hasFree()) m_pool.giveRunToAThreadTodo(m_tasks.takeRun(runLength()));
 }
 
 void CDownloader::downloaderThread() {
   int saveCounter = 0;
+  std::uint32_t lastSaveTick = m_tickCount();
+  std::int64_t savedBytes = 0;
   for (;;) {
     const int state = m_nRunState;
     if (state == RunRunning) {
-      if (progress().percent / 10 > saveCounter) {
-        ++saveCounter;
+      const DownloadProgress p = progress();
+      const std::uint32_t now = m_tickCount();
+      const bool timeToSave =
+          p.downloaded != savedBytes && static_cast<std::int32_t>(now - lastSaveTick) >= static_cast<std::int32_t>(kSaveIntervalMs);
+      if (p.percent / 10 > saveCounter || timeToSave) {
+        if (p.percent / 10 > saveCounter) ++saveCounter;
         m_tasks.saveTaskInfo();
+        lastSaveTick = now;
+        savedBytes = p.downloaded;
       }
       if (!m_tasks.hasUnfinished() && !m_pool.hasBusy()) {
         m_nRunState = RunStopping;

@@ -49,11 +49,16 @@ class CDownloader {
   std::int64_t contentLength() const { return m_tasks.ContentLength; }
   int tasksCount() const { return m_tasks.TasksCount; }
   int threadCount() const { return m_nThreadCount; }
+  // The system's code of the first failed local write; 0 while writes succeed.
+  int writeError() const { return m_pool.signals().writeFailed ? m_pool.signals().writeError.load() : 0; }
   CDownloadTaskManager& tasks() { return m_tasks; }
 
  private:
   void downloaderThread();
   void handOutTasks();
+  // True while failed requests without a new byte ask for a pause before the next hand-out.
+  bool backingOff();
+  int runLength() const;
 
   std::string m_strRemotePath;
   std::string m_strLocalPath;
@@ -65,6 +70,11 @@ class CDownloader {
   TickSource m_tickCount;
   mutable std::mutex m_progressMutex;  // the progress record is written by the driver, read whole by the caller
   DownloadProgress m_progress;
+  // Back-off state, the driver's alone.
+  std::uint32_t m_nBackoffMs = 0;
+  std::uint32_t m_nBackoffUntil = 0;
+  std::int64_t m_nBackoffBytes = 0;
+  int m_nBackoffFailures = 0;
   CDownloadTaskManager m_tasks;
   CDownloadThreadManager m_pool;
 };

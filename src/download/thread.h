@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "download/wake_event.h"
 #include "download/waitable_thread.h"
@@ -25,6 +26,9 @@ class CThread {
 
   int init();
   int doTask(CTask* task);
+  // Gives a run of adjacent tasks, fetched with one request; the first is the current task. A whole
+  // stream run takes a whole-file reply and carries every task of the run from it.
+  int doRun(std::vector<CTask*> run, bool wholeStream = false);
   void stop();
 
   int status() const { return m_nStatus; }
@@ -36,6 +40,8 @@ class CThread {
   std::atomic<int> m_nStatus{ThreadIdle};
   // Written by the driver before the status becomes 1; read by the worker after it has seen that.
   CTask* m_pTask = nullptr;
+  std::vector<CTask*> m_run;
+  bool m_bWholeStream = false;
   platform::NamedMutex* m_pFileMutex;
   AutoResetEvent m_wakeEvent;
 

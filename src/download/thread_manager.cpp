@@ -35,13 +35,15 @@ CThread* CThreadManager::getOneFreeThreads() {
   return worker;
 }
 
-int CThreadManager::giveTaskToAThreadTodo(CTask* task) {
+int CThreadManager::giveTaskToAThreadTodo(CTask* task) { return giveRunToAThreadTodo({task}); }
+
+int CThreadManager::giveRunToAThreadTodo(std::vector<CTask*> run, bool wholeStream) {
   CThread* worker = getOneFreeThreads();
   if (!worker) {
-    LOG(INFO) << "get free thread is null" << (task ? task->TaskId.load() : 0);
+    LOG(INFO) << "get free thread is null" << (!run.empty() && run.front() ? run.front()->TaskId.load() : 0);
     return 0;
   }
-  worker->doTask(task);
+  worker->doRun(std::move(run), wholeStream);
   m_busyList.push_back(worker);
   return 1;
 }

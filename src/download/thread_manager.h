@@ -18,6 +18,7 @@ class CThreadManager {
 
   CThread* getOneFreeThreads();
   int giveTaskToAThreadTodo(CTask* task);
+  int giveRunToAThreadTodo(std::vector<CTask*> run, bool wholeStream = false);
   void recycleIdle();
   bool hasBusy() const { return !m_busyList.empty(); }
   bool hasFree() const { return !m_freeList.empty(); }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -395,18 +396,21 @@ TEST_F(FaultDownload, FailingSegmentsEndTheDownloadOnACdnOnly) {
   }
 }
 
-TEST_F(FaultDownload, AWholeFileReplyToRangesWritesNothingOutOfPlace) {
-  FaultServer server(dltest::PatternBytes(4 * kSegmentSize));
+TEST_F(FaultDownload, AServerIgnoringRangesDeliversTheFileInOneStream) {
+  FaultServer server(dltest::PatternBytes(40 * kSegmentSize + 777));
   server.misbehave([&](const HttpRequest&, HttpConnection& conn, int) {
     conn.send(TestHttpServer::Response(200, server.data(), {}, "application/octet-stream"));
     return true;
   });
-  EXPECT_NE(Download(server), ErrSuccess);
-  const std::string file = dltest::ReadFile(local);
-  ASSERT_EQ(file.size(), server.data().size());
-  EXPECT_EQ(file.substr(0, kSegmentSize), server.data().substr(0, kSegmentSize));
-  for (std::size_t i = 0; i < file.size(); ++i)
-    if (file[i] != 0 && file[i] != server.data()[i]) FAIL() << "wrong byte at " << i;
+  dltest::LogLines log;
+  ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), server.data());
+  EXPECT_TRUE(log.contains(" Server ignores ranges"));
+  // The first runs find out (a few more may go out before the first whole-file body arrives); then
+  // one stream carries the rest, instead of 30 s of refused requests.
+  const std::vector<std::int64_t> starts = server.getStarts();
+  EXPECT_LE(starts.size(), 10u) << testing::PrintToString(starts);
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), 0), 1);
 }
 
 TEST_F(FaultDownload, ALocalFileThatCannotBeMadeGivesOpenLocalFile) {
@@ -456,17 +460,87 @@ TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnly
   EXPECT_EQ(server.servedBytes(), 16 * kSegmentSize);  // nothing fetched twice
 }
 
-TEST_F(FaultDownload, FirstSegmentsGoOutInOrderOnePerWorker) {
+// One request covers a run of adjacent segments; runs shrink as the queue empties so that no worker
+// waits while another finishes a long run: with 4 workers and 10 segments the first round asks for
+// runs of 2, 2, 1 and 1 segments in file order, and the last 4 segments go one per request.
+TEST_F(FaultDownload, RunsOfSegmentsGoOutInOrderAndShrinkTowardTheEnd) {
   FaultServer server(dltest::PatternBytes(10 * kSegmentSize));
   server.misbehave([](const HttpRequest&, HttpConnection&, int) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return false;
   });
   ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), server.data());
   const std::vector<std::int64_t> starts = server.getStarts();
-  ASSERT_EQ(starts.size(), 10u);
+  ASSERT_EQ(starts.size(), 8u);
   EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.begin() + 4),
-            (std::set<std::int64_t>{0, kSegmentSize, 2 * kSegmentSize, 3 * kSegmentSize}));
+            (std::set<std::int64_t>{0, 2 * kSegmentSize, 4 * kSegmentSize, 5 * kSegmentSize}));
+  EXPECT_EQ(server.servedBytes(), 10 * kSegmentSize);
+}
+
+// Faults inside a run: the tasks before the fault stay complete, the rest are asked for again from
+// their written position, and nothing is fetched twice.
+TEST_F(FaultDownload, ARunBrokenPartWayKeepsItsCompleteTasksAndResumesTheRest) {
+  const std::int64_t total = 8 * kSegmentSize + 999;
+  const std::string data = dltest::PatternBytes(static_cast<std::size_t>(total));
+  const std::int64_t midSecond = kSegmentSize + kSegmentSize / 2;
+  struct Case {
+    const char* what;
+    std::function<void(const HttpRequest&, HttpConnection&)> first;  // the answer to the run at 0
+    std::int64_t resumeAt;
+  } cases[] = {
+      {"connection dropped inside the second task",
+       [&](const HttpRequest& req, HttpConnection& conn) {
+         conn.send(Head206(req, std::min<std::int64_t>(req.rangeLast, total - 1), total));
+         conn.send(std::string_view(data).substr(0, midSecond));
+         conn.close();
+       },
+       midSecond},
+      {"a shorter Content-Range than the run",
+       [&](const HttpRequest& req, HttpConnection& conn) {
+         conn.send(Head206(req, 2 * kSegmentSize - 1, total));
+         conn.send(std::string_view(data).substr(0, 2 * kSegmentSize));
+       },
+       2 * kSegmentSize},
+      {"body ends early at a task boundary",
+       [&](const HttpRequest& req, HttpConnection& conn) {
+         conn.send(Head206(req, std::min<std::int64_t>(req.rangeLast, total - 1), total));
+         conn.send(std::string_view(data).substr(0, 3 * kSegmentSize));
+         conn.close();
+       },
+       3 * kSegmentSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(local);
+    fs::remove(local.string() + ".xml");
+    FaultServer server(data);
+    server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int attempt) {
+      if (req.rangeFirst != 0 || attempt > 0) return false;
+      c.first(req, conn);
+      return true;
+    });
+    CDownLoadImpl engine(nullptr, Machine());
+    engine.SetThreadCount(1);  // one worker: the whole file is one run
+    ASSERT_EQ(engine.SuperDownloadFile(Wide(server.url()), Wide(local.string()), cdn, false, false), ErrSuccess);
+    EXPECT_EQ(dltest::Md5Of(dltest::ReadFile(local)), dltest::Md5Of(data));
+    EXPECT_EQ(server.getStarts(), (std::vector<std::int64_t>{0, c.resumeAt}));
+  }
+}
+
+// A server that refuses every segment sees a few requests a second while the failures go on, not
+// thousands: the result and its rule stay (no progress for 30 s gives 10).
+TEST_F(FaultDownload, RefusedSegmentsAreRetriedAfterAGrowingPause) {
+  FaultServer server(dltest::PatternBytes(20 * kSegmentSize));
+  server.misbehave([](const HttpRequest&, HttpConnection& conn, int) {
+    conn.send(TestHttpServer::Response(503, "busy"));
+    return true;
+  });
+  EXPECT_EQ(Download(server), ErrNoProgress);
+  // 30 s of engine time: about 5 rounds while the pause grows to 1 s, then one round a second,
+  // 4 workers each; with immediate retries this was thousands.
+  EXPECT_GT(server.getStarts().size(), 4u);
+  EXPECT_LT(server.getStarts().size(), 4u * 60);
 }
 
 }  // namespace
