@@ -43,6 +43,7 @@ int CDownloadThread::run() {
   m_nCurrentFrom = m_nNextPos;
   m_nStreamPos = -1;
   m_bRunFilled = false;
+  m_bStopped = false;
   m_lastFlush = std::chrono::steady_clock::now();
   m_deadline = m_lastFlush + kTaskTimeLimit;
   const CURLcode result =
@@ -55,7 +56,7 @@ int CDownloadThread::run() {
 void CDownloadThread::settle(CURLcode result) {
   CDownloadTask* t = m_tasks[m_nCurrent];
   const bool complete = t->DownloadedPos == t->EndPos;
-  if (complete && (result == CURLE_OK || m_bRunFilled)) {
+  if (complete && (result == CURLE_OK || m_bRunFilled || m_bStopped)) {
     t->TaskStatus = TaskDone;
   } else if (result == CURLE_OK && m_nCurrent > 0 && t->DownloadedPos == m_nCurrentFrom) {
     // The reply ended cleanly at the end of an earlier task (a shorter range than asked for): this
@@ -71,6 +72,10 @@ void CDownloadThread::settle(CURLcode result) {
 
 bool CDownloadThread::advance(bool& ok) {
   if (m_nCurrent + 1 >= m_tasks.size()) return false;
+  if (m_pSignals->stopping) {
+    m_bStopped = true;
+    return false;
+  }
   if (!(ok = flush())) return false;
   m_tasks[m_nCurrent]->TaskStatus = TaskDone;
   ++m_nCurrent;
@@ -137,6 +142,7 @@ std::size_t CDownloadThread::downloadFunc(const char* data, std::size_t count) {
   }
   if (ok && used == count) return count;
   CDownloadTask* t = task();
+  if (ok && m_bStopped) return used;  // the download stops: the rest of the run waits for the next one
   if (ok && m_bWholeStream && t->DownloadedPos == t->EndPos) {
     m_bRunFilled = true;  // the stream goes on into tasks that are done or not ours: end it here
     return used;

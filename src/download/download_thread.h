@@ -68,6 +68,7 @@ class CDownloadThread : public CThread, public ISegmentSink {
   // File position of the next body byte; -1 until the first delivery of the request.
   std::int64_t m_nStreamPos = -1;
   bool m_bRunFilled = false;  // a whole-file stream went past the run's last task
+  bool m_bStopped = false;    // the run ended early at a task boundary because the download stops
   // The current task's bytes: buffered ones belong at m_nNextPos onwards.
   std::unique_ptr<char[]> m_buffer;
   std::size_t m_nBuffered = 0;

@@ -23,6 +23,7 @@ class CDownloadThreadManager : public CThreadManager {
   // can resume.
   bool sizeLocalFile(std::int64_t length);
   const EngineSignals& signals() const { return *m_pSignals; }
+  void askToStop() { m_pSignals->stopping = true; }
 
  private:
   std::string m_strLocalPath;

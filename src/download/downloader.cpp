@@ -11,9 +11,11 @@ namespace {
 // The driver's pause between two rounds; a worker that finishes a task ends it at once, so hand-out
 // never waits for it, and only the progress record and the save points move at this pace.
 constexpr unsigned kDriverPauseMs = 10;
-// Longest run of tasks in one request. Every request waits a round trip for its first byte; at 16 MiB
-// a connection capped at 10 MB/s idles 50 ms of every 1.7 s instead of every 150 ms.
-constexpr int kMaxRunTasks = 16;
+// Longest run of tasks in one request. Every request waits a round trip for its first byte; at 32 MiB
+// a connection capped at 10 MB/s idles 50 ms of every 3.4 s instead of every 150 ms (measured
+// through a 50 ms round trip: 16 MiB runs lost about 2 points more than 32; 64 gained nothing
+// measurable and leaves longer runs to balance at the end).
+constexpr int kMaxRunTasks = 32;
 // Pause before handing out work again after failed requests: doubles while failures go on without
 // a new byte, so a server that refuses everything sees a few requests a second, not thousands.
 constexpr std::uint32_t kBackoffFirstMs = 50;
@@ -120,10 +122,23 @@ bool CDownloader::backingOff() {
 }
 
 int CDownloader::runLength() const {
-  // Runs shrink as the queue empties, so that no worker waits while another finishes a long run.
-  const int workers = std::max<int>(1, static_cast<int>(m_pool.threadCount()));
-  const int queued = static_cast<int>(m_tasks.waitingQueue().size());
-  return std::clamp(queued / workers, 1, kMaxRunTasks);
+  // A fair share of what is left, counting what the busy workers still have to fetch, so that the
+  // workers finish together: runs shrink as the download nears its end and no worker waits long
+  // while another finishes a long run.
+  std::int64_t left = 0;
+  for (const CTask* t : m_tasks.waitingQueue()) {
+    const auto* task = static_cast<const CDownloadTask*>(t);
+    left += task->EndPos + 1 - task->DownloadedPos;
+  }
+  for (const CTask* t : m_tasks.activeList()) {
+    if (t->TaskStatus != TaskRunning) continue;
+    const auto* task = static_cast<const CDownloadTask*>(t);
+    left += task->EndPos + 1 - task->DownloadedPos;
+  }
+  const std::int64_t workers = std::max<std::int64_t>(1, static_cast<std::int64_t>(m_pool.threadCount()));
+  // Rounded up: rounding down leaves a few tasks over for one more round trip at the very end.
+  const std::int64_t share = (left + workers * kSegmentSize - 1) / (workers * kSegmentSize);
+  return static_cast<int>(std::clamp<std::int64_t>(share, 1, kMaxRunTasks));
 }
 
 void CDownloader::handOutTasks() {

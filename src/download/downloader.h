@@ -33,7 +33,10 @@ class CDownloader {
 
   int downloadInit(const std::string& label);
   void startDownload() { m_nRunState = RunRunning; }
-  void stopDownload() { m_nRunState = RunStopping; }
+  void stopDownload() {
+    m_pool.askToStop();
+    m_nRunState = RunStopping;
+  }
   void updateProgress();
   std::string cdnSummary() const;
   void resetDownload();

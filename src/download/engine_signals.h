@@ -9,4 +9,7 @@ struct EngineSignals {
   // The system's code of the first failed write into the local file; 0 while every write succeeded.
   std::atomic<int> writeError{0};
   std::atomic<bool> writeFailed{false};
+  // The download is stopping: a worker ends its run at the next task boundary, so a stop waits for
+  // at most one task of each request, as it did when a request was one task.
+  std::atomic<bool> stopping{false};
 };

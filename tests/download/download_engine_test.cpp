@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <tinyxml2.h>
+
 #include "download/download_impl.h"
 #include "download/task.h"
 #include "download_test_helpers.h"
@@ -112,7 +114,7 @@ TEST_F(NginxDownload, FetchesTheFileThenFindsItCompleteOnTheNextCall) {
   EXPECT_TRUE(fs::exists(local.string() + ".xml"));
   EXPECT_TRUE(log.contains(" Create threads and init: 4"));
   EXPECT_TRUE(log.contains(" Average speed: "));
-  EXPECT_EQ(Gets(), 5u);
+  EXPECT_EQ(Gets(), 3u);  // runs of 2, 2 and 1 segments, one request each
   ASSERT_FALSE(reports.empty());
   for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].first, reports[i - 1].first);
   EXPECT_EQ(reports.back().second, static_cast<std::int64_t>(data.size()));
@@ -126,7 +128,7 @@ TEST_F(NginxDownload, FetchesTheFileThenFindsItCompleteOnTheNextCall) {
   reports.clear();
   events.clear();
   ASSERT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, false, true), ErrSuccess);
-  EXPECT_EQ(Gets(), 5u);
+  EXPECT_EQ(Gets(), 3u);
   const std::int64_t length = static_cast<std::int64_t>(data.size());
   EXPECT_EQ(reports, (std::vector<std::pair<std::int64_t, std::int64_t>>{{length, length}}));
   EXPECT_TRUE(EventsOf(events, "DownloadSpeed").empty());
@@ -433,15 +435,37 @@ TEST_F(FaultDownload, RedirectLoopGivesTooManyRedirects) {
             ErrTooManyRedirects);
 }
 
+// Bytes each task of a saved record still lacks, as the next run will ask for them.
+std::int64_t MissingByRecord(const fs::path& record) {
+  tinyxml2::XMLDocument doc;
+  if (doc.LoadFile(record.string().c_str()) != tinyxml2::XML_SUCCESS) return -1;
+  std::int64_t length = 0, missing = 0;
+  doc.RootElement()->FirstChildElement("ContentLength")->QueryInt64Text(&length);
+  for (auto* t = doc.RootElement()->FirstChildElement("Task"); t; t = t->NextSiblingElement("Task")) {
+    std::int64_t end = 0, pos = 0;
+    int status = 0;
+    t->FirstChildElement("EndPos")->QueryInt64Text(&end);
+    t->FirstChildElement("DownloadedPos")->QueryInt64Text(&pos);
+    t->FirstChildElement("TaskStatus")->QueryIntText(&status);
+    if (status != TaskDone) missing += (end >= length ? end : end + 1) - pos;
+  }
+  return missing;
+}
+
 TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnlyTheRest) {
   FaultServer server(dltest::PatternBytes(16 * kSegmentSize));
+  std::atomic<std::int64_t> sent{0};
   std::atomic<bool> alive{true};
-  std::atomic<int> gets{0};
-  server.misbehave([&](const HttpRequest&, HttpConnection&, int) {
-    if (++gets == 5) alive = false;
-    // Requests after the cable is pulled take long enough that the download cannot finish first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(alive ? 30 : 300));
-    return false;
+  // Slices with pauses, so the cable is pulled in the middle of the runs.
+  server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int) {
+    const std::int64_t last = std::min<std::int64_t>(req.rangeLast, 16 * kSegmentSize - 1);
+    conn.send(Head206(req, last, 16 * kSegmentSize));
+    for (std::int64_t at = req.rangeFirst; at <= last; at += 65536) {
+      if (!conn.send(std::string_view(server.data()).substr(at, std::min<std::int64_t>(65536, last - at + 1)))) break;
+      if ((sent += 65536) >= 3 * kSegmentSize) alive = false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   });
   DownloadEnvironment env = Machine();
   env.isNetworkAlive = [&] { return alive.load(); };
@@ -449,20 +473,21 @@ TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnly
   EXPECT_EQ(Download(server, "pkg.bin", env), ErrNetworkDown);
   EXPECT_TRUE(log.contains("network is  no  alive"));
   ASSERT_TRUE(fs::exists(local.string() + ".xml"));
-  const std::int64_t first = server.servedBytes();
-  EXPECT_GT(first, 0);
-  EXPECT_LT(first, 16 * kSegmentSize);
   EXPECT_EQ(fs::file_size(local), 16u * kSegmentSize);  // kept at full size, so the next run resumes
+  // The workers ended their runs at the next task boundary: most of the file is still missing.
+  const std::int64_t missing = MissingByRecord(local.string() + ".xml");
+  EXPECT_GT(missing, 4 * kSegmentSize);
+  EXPECT_LT(missing, 16 * kSegmentSize);
 
   server.misbehave(nullptr);
   EXPECT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
   EXPECT_EQ(dltest::Md5Of(dltest::ReadFile(local)), dltest::Md5Of(server.data()));
-  EXPECT_EQ(server.servedBytes(), 16 * kSegmentSize);  // nothing fetched twice
+  EXPECT_EQ(server.servedBytes(), missing);  // exactly what the record lacked
 }
 
-// One request covers a run of adjacent segments; runs shrink as the queue empties so that no worker
-// waits while another finishes a long run: with 4 workers and 10 segments the first round asks for
-// runs of 2, 2, 1 and 1 segments in file order, and the last 4 segments go one per request.
+// One request covers a run of adjacent segments, a fair share of what is left per worker, so runs
+// shrink toward the end: with 4 workers and 10 segments the first round asks for runs of 3, 3, 3
+// and 1 segments in file order, and nothing else is needed.
 TEST_F(FaultDownload, RunsOfSegmentsGoOutInOrderAndShrinkTowardTheEnd) {
   FaultServer server(dltest::PatternBytes(10 * kSegmentSize));
   server.misbehave([](const HttpRequest&, HttpConnection&, int) {
@@ -472,9 +497,9 @@ TEST_F(FaultDownload, RunsOfSegmentsGoOutInOrderAndShrinkTowardTheEnd) {
   ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
   EXPECT_EQ(dltest::ReadFile(local), server.data());
   const std::vector<std::int64_t> starts = server.getStarts();
-  ASSERT_EQ(starts.size(), 8u);
-  EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.begin() + 4),
-            (std::set<std::int64_t>{0, 2 * kSegmentSize, 4 * kSegmentSize, 5 * kSegmentSize}));
+  EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.end()),
+            (std::set<std::int64_t>{0, 3 * kSegmentSize, 6 * kSegmentSize, 9 * kSegmentSize}));
+  EXPECT_EQ(starts.size(), 4u);
   EXPECT_EQ(server.servedBytes(), 10 * kSegmentSize);
 }
 
