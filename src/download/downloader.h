@@ -8,7 +8,7 @@
 
 #include "download/download_task_manager.h"
 #include "download/download_thread_manager.h"
-#include "download/waitable_thread.h"
+#include "platform/waitable_thread.h"
 
 struct DownloadProgress {
   std::uint32_t tick = 0;
@@ -68,7 +68,7 @@ class CDownloader {
   std::string m_strRecordPath;
   int m_nThreadCount;
   std::atomic<int> m_nRunState{RunPaused};  // written by the caller and the driver, read by both
-  WaitableThread m_driver;
+  platform::WaitableThread m_driver;
   std::atomic<bool> m_bWorked{false};
   TickSource m_tickCount;
   mutable std::mutex m_progressMutex;  // the progress record is written by the driver, read whole by the caller

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "download/wake_event.h"
-#include "download/waitable_thread.h"
+#include "platform/auto_reset_event.h"
+#include "platform/waitable_thread.h"
 
 namespace platform {
 class NamedMutex;
@@ -32,7 +32,7 @@ class CThread {
   void stop();
 
   int status() const { return m_nStatus; }
-  WaitableThread& handle() { return m_thread; }
+  platform::WaitableThread& handle() { return m_thread; }
   // Called on the worker's thread each time it has finished a task.
   void setOnIdle(std::function<void()> onIdle) { m_onIdle = std::move(onIdle); }
 
@@ -43,11 +43,11 @@ class CThread {
   std::vector<CTask*> m_run;
   bool m_bWholeStream = false;
   platform::NamedMutex* m_pFileMutex;
-  AutoResetEvent m_wakeEvent;
+  platform::AutoResetEvent m_wakeEvent;
 
  private:
   void ThreadFunc();
 
   std::function<void()> m_onIdle;
-  WaitableThread m_thread;
+  platform::WaitableThread m_thread;
 };

@@ -8,7 +8,7 @@ CThreadManager::CThreadManager() : m_fileMutex("mutex_for_downloadthread") {}
 CThreadManager::~CThreadManager() {
   // Normally stopThreads and releaseThreads ran already; otherwise end the workers here.
   for (auto& worker : m_workers) worker->stop();
-  for (WaitableThread* handle : m_handleList) handle->waitFor(30000);
+  for (platform::WaitableThread* handle : m_handleList) handle->waitFor(30000);
   CThreadManager::releaseThreads();
 }
 
@@ -62,7 +62,7 @@ void CThreadManager::recycleIdle() {
 int CThreadManager::stopThreads() {
   for (CThread* worker : m_freeList) worker->stop();
   LOG(INFO) << "start wait threads eixt";
-  for (WaitableThread* handle : m_handleList) handle->waitFor(30000);
+  for (platform::WaitableThread* handle : m_handleList) handle->waitFor(30000);
   LOG(INFO) << "end wait threads eixt";
   return 1;
 }
