@@ -4,6 +4,7 @@
 
 #include "net/libcurl_tool.h"
 #include "net/segment_sink.h"
+#include "net/transfer_profiles.h"
 #include "system/logging.h"
 #include "system/text_parsing.h"
 
@@ -35,15 +36,17 @@ void NoteReplyHeader(SegmentReply& reply, std::string_view line) {
     reply.wantedFirst = wanted;
     const std::size_t space = line.find(' ');
     if (space != std::string_view::npos) reply.status = static_cast<long>(NumberAt(line.substr(space + 1)));
-  } else if (textparse::StartsWithNoCase(line, "content-range:")) {
-    std::string_view value = line.substr(14);
-    const std::size_t unit = value.find("bytes");
-    if (unit != std::string_view::npos) value = value.substr(unit + 5);
-    reply.rangeFirst = NumberAt(value);
-    const std::size_t slash = value.find('/');
-    reply.rangeTotal = slash == std::string_view::npos ? -1 : NumberAt(value.substr(slash + 1));
-  } else if (textparse::StartsWithNoCase(line, "content-length:")) {
-    reply.length = NumberAt(line.substr(15));
+  } else if (const auto header = textparse::SplitHeaderLine(line)) {
+    if (textparse::EqualsNoCase(header->name, "content-range")) {
+      std::string_view value = header->value;
+      const std::size_t unit = value.find("bytes");
+      if (unit != std::string_view::npos) value = value.substr(unit + 5);
+      reply.rangeFirst = NumberAt(value);
+      const std::size_t slash = value.find('/');
+      reply.rangeTotal = slash == std::string_view::npos ? -1 : NumberAt(value.substr(slash + 1));
+    } else if (textparse::EqualsNoCase(header->name, "content-length")) {
+      reply.length = NumberAt(header->value);
+    }
   }
 }
 
@@ -93,18 +96,14 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   curl_easy_reset(m_pCurl);
   curl_slist* headers = curl_slist_append(nullptr, kUserAgent);
   curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(m_pCurl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
+  qmnet::ApplyProfile(m_pCurl, url, qmnet::kSegmentProfile);
   curl_easy_setopt(m_pCurl, CURLOPT_RANGE, range.c_str());
   curl_easy_setopt(m_pCurl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_MAXREDIRS, 5L);
   // The time limit is the sink's: each task of a run has its 20 s (a whole-transfer limit would cut
   // long runs on slow links).
   curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, ProgressHook);
   curl_easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, sink);
-  curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, 3L);
   curl_easy_setopt(m_pCurl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, WriteHook);
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, sink);
