@@ -49,8 +49,16 @@ int CDownloadThread::run() {
   const CURLcode result =
       m_curl.httpDownloadContent(first->RemotePath, first->DownloadedPos, last->EndPos, first->ContentLength, this);
   flush();  // what arrived before the request ended stays, and the next request continues after it
+  // The whole file for a range inside it was refused; it still tells how the server answers.
+  if (m_reply.status == 200 && m_reply.wantedFirst > 0 && m_reply.length == first->ContentLength && !m_bWholeStream)
+    noteRangesIgnored();
   settle(result);
   return 1;
+}
+
+void CDownloadThread::noteRangesIgnored() {
+  if (!m_pSignals->rangesIgnored.exchange(true))
+    LOG(INFO) << " Server ignores ranges: the rest comes in one whole-file stream";
 }
 
 void CDownloadThread::settle(CURLcode result) {
@@ -117,9 +125,7 @@ std::size_t CDownloadThread::downloadFunc(const char* data, std::size_t count) {
   // A whole-file reply starts at byte 0, a range reply at the byte asked for.
   if (m_nStreamPos < 0) {
     m_nStreamPos = m_reply.status == 200 ? 0 : m_reply.wantedFirst;
-    if (m_reply.status == 200 && !m_bWholeStream && !m_tasks.back()->isLastSegment() &&
-        !m_pSignals->rangesIgnored.exchange(true))
-      LOG(INFO) << " Server ignores ranges: the rest comes in one whole-file stream";
+    if (m_reply.status == 200 && !m_bWholeStream && !m_tasks.back()->isLastSegment()) noteRangesIgnored();
   }
   std::size_t used = 0;
   bool ok = true;

@@ -54,6 +54,8 @@ class CDownloadThread : public CThread, public ISegmentSink {
   // The current task is full: it is done and the next task of the run becomes current. False at
   // the run's last task, or when `ok` turns false (the buffer could not be written).
   bool advance(bool& ok);
+  // A whole-file reply to a range request: from now on one stream carries the download.
+  void noteRangesIgnored();
   // Sets the states of the run's tasks after the request.
   void settle(CURLcode result);
 

@@ -485,6 +485,41 @@ TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnly
   EXPECT_EQ(server.servedBytes(), missing);  // exactly what the record lacked
 }
 
+// A later run against a server that ignores ranges starts over only where the file was not written:
+// the stream passes over the tasks the record has as done.
+TEST_F(FaultDownload, AStreamPassesOverTasksAlreadyDone) {
+  const std::int64_t total = 6 * kSegmentSize;
+  FaultServer server(dltest::PatternBytes(static_cast<std::size_t>(total)));
+  server.misbehave([&](const HttpRequest&, HttpConnection& conn, int) {
+    conn.send(TestHttpServer::Response(200, server.data(), {}, "application/octet-stream"));
+    return true;
+  });
+  // Tasks 1 and 4 are done; their bytes here differ from the server's, so a rewrite would show.
+  std::string file = server.data();
+  const std::string mark = dltest::PatternBytes(kSegmentSize, 7);
+  file.replace(0, kSegmentSize, mark);
+  file.replace(3 * kSegmentSize, kSegmentSize, mark);
+  dltest::WriteFile(local, file);
+  std::string tasks;
+  for (int id = 1; id <= 6; ++id) {
+    const std::int64_t start = (id - 1) * kSegmentSize, end = id == 6 ? total : id * kSegmentSize - 1;
+    const bool done = id == 1 || id == 4;
+    tasks += "<Task><StartPos>" + std::to_string(start) + "</StartPos><EndPos>" + std::to_string(end) +
+             "</EndPos><DownloadedPos>" + std::to_string(done ? end : start) + "</DownloadedPos><RemotePath>" +
+             server.url() + "</RemotePath><LocalPath/><TaskStatus>" + (done ? "1" : "0") + "</TaskStatus><TaskId>" +
+             std::to_string(id) + "</TaskId><RequestTimes>0</RequestTimes></Task>";
+  }
+  dltest::WriteFile(local.string() + ".xml", "<TaskInfo><TasksCount>6</TasksCount><ContentLength>" +
+                                                 std::to_string(total) + "</ContentLength><DownloadTime>0</DownloadTime>" +
+                                                 tasks + "</TaskInfo>");
+  ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  const std::string result = dltest::ReadFile(local);
+  EXPECT_EQ(result.substr(0, kSegmentSize), mark);
+  EXPECT_EQ(result.substr(3 * kSegmentSize, kSegmentSize), mark);
+  EXPECT_EQ(result.substr(kSegmentSize, 2 * kSegmentSize), server.data().substr(kSegmentSize, 2 * kSegmentSize));
+  EXPECT_EQ(result.substr(4 * kSegmentSize), server.data().substr(4 * kSegmentSize));
+}
+
 // One request covers a run of adjacent segments, a fair share of what is left per worker, so runs
 // shrink toward the end: with 4 workers and 10 segments the first round asks for runs of 3, 3, 3
 // and 1 segments in file order, and nothing else is needed.
