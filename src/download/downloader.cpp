@@ -150,7 +150,10 @@ void CDownloader::handOutTasks() {
       m_pool.giveRunToAThreadTodo(m_tasks.takeAllWaiting(), true);
     return;
   }
-  while (m_tasks.hasQueued() && m_pool.hasFree()) m_pool.giveRunToAThreadTodo(m_tasks.takeRun(runLength()));
+  // One share for the whole round: the runs handed out together are equal whatever the first of
+  // them has received meanwhile.
+  const int length = runLength();
+  while (m_tasks.hasQueued() && m_pool.hasFree()) m_pool.giveRunToAThreadTodo(m_tasks.takeRun(length));
 }
 
 void CDownloader::downloaderThread() {
