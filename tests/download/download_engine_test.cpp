@@ -520,6 +520,79 @@ TEST_F(FaultDownload, AStreamPassesOverTasksAlreadyDone) {
   EXPECT_EQ(result.substr(4 * kSegmentSize), server.data().substr(4 * kSegmentSize));
 }
 
+// Besides every tenth of progress, the record is saved once 3 s have passed since the last save:
+// engine time here moves only when the test moves it.
+TEST_F(FaultDownload, TheRecordIsAlsoSavedAfterSomeSeconds) {
+  const std::int64_t total = 40 * kSegmentSize;
+  FaultServer server(dltest::PatternBytes(static_cast<std::size_t>(total)));
+  std::atomic<int> allowed{1};  // mebibytes the server may send of the first run
+  server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int attempt) {
+    if (req.rangeFirst != 0 || attempt > 0) return false;
+    const std::int64_t last = std::min<std::int64_t>(req.rangeLast, total - 1);
+    conn.send(Head206(req, last, total));
+    for (std::int64_t at = 0; at <= last; at += kSegmentSize) {
+      while (at / kSegmentSize >= allowed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!conn.send(std::string_view(server.data()).substr(at, std::min(kSegmentSize, last - at + 1)))) return true;
+    }
+    return true;
+  });
+  std::atomic<std::uint32_t> now{1000};
+  DownloadEnvironment env = Machine();
+  env.tickCount = [&] { return now.load(); };
+  const fs::path record = local.string() + ".xml";
+  // DownloadedPos of the second task in the saved record.
+  auto savedSecond = [&] {
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(record.string().c_str()) != tinyxml2::XML_SUCCESS) return std::int64_t{-1};
+    std::int64_t pos = -1;
+    doc.RootElement()->FirstChildElement("Task")->NextSiblingElement("Task")->FirstChildElement("DownloadedPos")->QueryInt64Text(&pos);
+    return pos;
+  };
+  auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 2500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+  };
+  // The last 4 KiB before `end` are in the local file.
+  auto onDisk = [&](std::int64_t end) {
+    std::ifstream in(local, std::ios::binary);
+    std::string tail(4096, '\0');
+    return in.seekg(end - 4096) && in.read(tail.data(), 4096) && tail == server.data().substr(end - 4096, 4096);
+  };
+
+  int result = 0;
+  std::thread download([&] {
+    CDownLoadImpl engine(nullptr, env);
+    engine.SetThreadCount(1);
+    result = engine.SuperDownloadFile(Wide(server.url()), Wide(local.string()), cdn, false, false);
+  });
+  // The first progress saves the record.
+  ASSERT_TRUE(waitFor([&] { return onDisk(kSegmentSize); }));
+  now += 1;
+  ASSERT_TRUE(waitFor([&] { return savedSecond() == kSegmentSize; }));
+  // A second mebibyte is 5 %: no tenth passed, and no time either.
+  allowed = 2;
+  ASSERT_TRUE(waitFor([&] { return onDisk(2 * kSegmentSize); }));
+  now += 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(savedSecond(), kSegmentSize);
+  // Three seconds later the record holds it.
+  now += 3000;
+  EXPECT_TRUE(waitFor([&] { return savedSecond() == 2 * kSegmentSize - 1; }));
+
+  allowed = 1000;
+  std::thread clock([&] {
+    while (!fs::exists(local.string() + ".done")) {
+      now += 10;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  download.join();
+  dltest::WriteFile(local.string() + ".done", "");
+  clock.join();
+  EXPECT_EQ(result, ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), server.data());
+}
+
 // One request covers a run of adjacent segments, a fair share of what is left per worker, so runs
 // shrink toward the end: with 4 workers and 10 segments the first round asks for runs of 3, 3, 3
 // and 1 segments in file order, and nothing else is needed.
