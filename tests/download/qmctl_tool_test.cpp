@@ -118,7 +118,9 @@ TEST_F(Tool, KilledHalfwayResumesToTheExactFile) {
                             dir.path() / "err1.txt");
   ASSERT_GT(first, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (served < size / 2 && std::chrono::steady_clock::now() < deadline)
+  // Bytes sent can sit in socket buffers while a loaded machine keeps the tool from reading them:
+  // wait for its first record save as well.
+  while ((served < size / 2 || !fs::exists(local.string() + ".xml")) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   kill(first, SIGKILL);
   EXPECT_EQ(Wait(first), 128 + SIGKILL);
