@@ -7,6 +7,8 @@
 
 #include "download/error_codes.h"
 
+class CDownloader;
+
 // What the engine asks of the machine; tests replace these to play out stalls and lost networks.
 struct DownloadEnvironment {
   std::function<std::uint32_t()> tickCount;   // milliseconds, wrapping; default platform::TickCount
@@ -49,10 +51,15 @@ class CDownLoadImpl {
   static int DefaultThreadCount(unsigned processors);
   // 0 (the default) keeps DefaultThreadCount; a positive count replaces it.
   void SetThreadCount(int count) { m_nThreadCount = count; }
-  // The cause of the last SuperDownloadFile failure (all empty after a success).
+  // Why the last SuperDownloadFile failed (causes empty after a success; bytesDone and length are
+  // set whenever the length was learned).
   const DownloadFailure& failure() const { return m_failure; }
 
  private:
+  // Watches the running engine from the caller's thread until the driver finishes (ErrSuccess) or
+  // a rule ends the download (its code).
+  int watchDownload(CDownloader& downloader, bool isCdn);
+
   ProgressOwner m_owner;
   DownloadEnvironment m_env;
   int m_nThreadCount = 0;

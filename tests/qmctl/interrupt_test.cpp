@@ -92,7 +92,7 @@ TEST(QmctlInterrupt, StopsWithTheRecordSavedAndResumesToTheExactFile) {
   EXPECT_EQ(last.run({"download", "--threads", "4", mirror, file}), 0) << last.err();
   const std::string lastErr = last.err();
   EXPECT_EQ(lastErr.rfind("qmctl: resuming: ", 0), 0u) << lastErr;
-  EXPECT_NE(lastErr.find("\nqmctl: the resume record was made for " + url + "\n"), std::string::npos) << lastErr;
+  EXPECT_NE(lastErr.find("\nqmctl: the resume record was made for " + url + "; the rest comes from this address\n"), std::string::npos) << lastErr;
   EXPECT_EQ(FuntionImpl::Md5Hex(qmctltest::ReadAll(file)), FuntionImpl::Md5Hex(data));
   EXPECT_LT(served, size);  // it continued rather than started over
 }

@@ -144,7 +144,8 @@ int RunDownloadCommand(int argc, char** argv) {
     lastTotal = total;
     std::fprintf(stderr, "qmctl: resuming: %s of %s MiB already here\n", MiB(here).c_str(), MiB(total).c_str());
     if (!otherAddress.empty())
-      std::fprintf(stderr, "qmctl: the resume record was made for %s\n", otherAddress.c_str());
+      std::fprintf(stderr, "qmctl: the resume record was made for %s; the rest comes from this address\n",
+                   otherAddress.c_str());
   };
   CDownLoadImpl engine(owner, environment);
   engine.SetThreadCount(o.threads);
