@@ -1,10 +1,9 @@
 #include "net/libcurl_tool.h"
 
-#include <openssl/x509.h>
-
 #include <string>
 
 #include "net/append_hook.h"
+#include "platform/certificate_store.h"
 #include "system/endpoints.h"
 #include "system/logging.h"
 
@@ -20,8 +19,7 @@ namespace {
 std::string SystemCertificateFolder(CURL* handle) {
   char* folder = nullptr;
   if (curl_easy_getinfo(handle, CURLINFO_CAPATH, &folder) == CURLE_OK && folder && *folder) return folder;
-  const char* fallback = X509_get_default_cert_dir();
-  return fallback ? fallback : "";
+  return platform::SystemCertificateFolder();
 }
 
 }  // namespace
