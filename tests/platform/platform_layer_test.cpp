@@ -72,6 +72,7 @@ TEST(PlatformText, AnsiBytesFollowTheCodePage) {
   const std::wstring chinese = L"\x4E2D\x6587";  // "Chinese" in Chinese
   const std::string page = platform::AnsiCodePageName();
   const std::string bytes = platform::WideToAnsi(chinese);
+  RecordProperty("code_page", page);  // the Wine run under a Chinese locale checks it was 936
   if (page == "UTF-8") {
     EXPECT_EQ(bytes, "\xE4\xB8\xAD\xE6\x96\x87");
   } else if (page == "CP936" || page == "GBK" || page == "GB2312" || page == "GB18030") {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace winetest {
 
@@ -35,6 +37,17 @@ long long ServedBytes(const std::string& fragment, int status) {
     if (fields >> code >> bytes && code == status) total += bytes;
   }
   return total;
+}
+
+long long SettledServedBytes(const std::string& fragment, int status) {
+  long long last = -1;
+  for (int i = 0; i < 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long long now = ServedBytes(fragment, status);
+    if (now > 0 && now == last) return now;
+    last = now;
+  }
+  return last;
 }
 
 }  // namespace winetest

@@ -16,5 +16,8 @@ std::filesystem::path AccessLog();            // nginx's log: status, body bytes
 
 // Body bytes nginx sent with the given status for requests whose line holds `fragment`.
 long long ServedBytes(const std::string& fragment, int status);
+// The same once nginx has logged the connections a client just dropped (it logs them when it
+// notices): waits until two looks agree, for up to ten seconds.
+long long SettledServedBytes(const std::string& fragment, int status);
 
 }  // namespace winetest

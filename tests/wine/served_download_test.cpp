@@ -84,7 +84,7 @@ TEST_F(ServedDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnl
   }
   ASSERT_TRUE(fs::exists(Local().string() + ".xml"));
   EXPECT_EQ(fs::file_size(Local()), data.size());  // kept at full size, so the next run resumes
-  const long long first = winetest::ServedBytes("GET /slow/" + published, 206);
+  const long long first = winetest::SettledServedBytes("GET /slow/" + published, 206);
   EXPECT_GT(first, 0);
   EXPECT_LT(first, static_cast<long long>(data.size()));
 
