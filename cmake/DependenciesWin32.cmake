@@ -32,3 +32,9 @@ target_compile_definitions(elpp PUBLIC ELPP_THREAD_SAFE ELPP_FORCE_USE_STD_THREA
                                       ELPP_NO_DEFAULT_LOG_FILE ELPP_NO_CHECK_MACROS ELPP_DISABLE_LOG_FILE_FROM_ARG)
 target_compile_options(elpp PRIVATE -w)
 target_link_libraries(elpp PUBLIC Threads::Threads ws2_32)
+
+# GCC 12's -Wrestrict reports overlaps inside libstdc++'s string assignment that cannot happen
+# (GCC bug 105329); it fires in the mingw Release build only.
+if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()

@@ -328,7 +328,7 @@ FormatScan ScanPrintfFormat(std::string_view text) {
     if (p < text.size() && text[p] == '.') {
       const std::size_t start = ++p;
       while (p < text.size() && (std::isdigit(static_cast<unsigned char>(text[p])) || text[p] == '*')) ++p;
-      conv.precision = std::string(text.substr(start - 1, p - start + 1));  // the point included
+      conv.precision = "." + std::string(text.substr(start, p - start));
     }
     const std::size_t lengthStart = p;
     while (p < text.size() && std::strchr("hlLqjzt", text[p]) && text[p] != '\0') ++p;
