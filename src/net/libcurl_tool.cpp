@@ -1,11 +1,10 @@
 #include "net/libcurl_tool.h"
 
-#include <openssl/x509.h>
-
 #include <string>
 
 #include "net/append_hook.h"
 #include "net/transfer_profiles.h"
+#include "platform/certificate_store.h"
 #include "system/endpoints.h"
 #include "system/logging.h"
 
@@ -21,8 +20,7 @@ namespace {
 std::string SystemCertificateFolder(CURL* handle) {
   char* folder = nullptr;
   if (curl_easy_getinfo(handle, CURLINFO_CAPATH, &folder) == CURLE_OK && folder && *folder) return folder;
-  const char* fallback = X509_get_default_cert_dir();
-  return fallback ? fallback : "";
+  return platform::SystemCertificateFolder();
 }
 
 }  // namespace

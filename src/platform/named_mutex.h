@@ -13,6 +13,9 @@ class NamedMutex {
   NamedMutex& operator=(const NamedMutex&) = delete;
 
   bool valid() const;
+  // Another holder of the name was there at creation: on Windows any process with the mutex open,
+  // elsewhere one holding the lock.
+  bool alreadyExists() const;
   void lock();
   bool try_lock();
   void unlock();

@@ -4,6 +4,8 @@
 
 #include <easylogging++.h>
 
+#include "platform/windows_macros.h"
+
 namespace qmlog {
 
 // The information level in the program's line format, to standard output and/or a file (system code

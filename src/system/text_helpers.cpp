@@ -1,7 +1,6 @@
 #include "system/text_helpers.h"
 
-#include <openssl/evp.h>
-
+#include "platform/md5.h"
 #include "platform/text.h"
 
 namespace FuntionImpl {
@@ -23,10 +22,8 @@ std::string HexOf(const unsigned char* bytes, std::size_t count) {
 }
 
 std::string Md5Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr) != 1) return {};
-  return HexOf(digest, len);
+  const auto digest = platform::Md5Of(bytes);
+  return digest ? HexOf(digest->data(), digest->size()) : std::string();
 }
 
 std::wstring ReplaceAll(std::wstring text, std::wstring_view from, std::wstring_view to) {

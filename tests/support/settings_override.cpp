@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/environment.h"
+
 namespace qmtest {
 
 SettingsOverride::SettingsOverride(const std::filesystem::path& dir) : m_file(dir / "settings.ini") {
@@ -15,14 +17,14 @@ SettingsOverride::SettingsOverride(const std::filesystem::path& dir) : m_file(di
     m_values["platform"][std::string(sub) + "_dir"] = (dir / sub).string();
   }
   write();
-  setenv("QM_SETTINGS_FILE", m_file.c_str(), 1);
+  SetEnv("QM_SETTINGS_FILE", m_file.string());
 }
 
 SettingsOverride::~SettingsOverride() {
   if (m_hadPrevious)
-    setenv("QM_SETTINGS_FILE", m_previous.c_str(), 1);
+    SetEnv("QM_SETTINGS_FILE", m_previous);
   else
-    unsetenv("QM_SETTINGS_FILE");
+    UnsetEnv("QM_SETTINGS_FILE");
 }
 
 void SettingsOverride::set(const std::string& section, const std::string& key, const std::string& value) {

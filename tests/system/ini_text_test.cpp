@@ -36,7 +36,11 @@ TEST(IniReader, ReadsIntegersTheWayTheSettingsFileNeedsThem) {
       {"Settings", "ReplacePackage", 0},  // no number: the default
       {"Settings", "Empty", 0},
       {"Settings", "Quoted", 2},
-      {"Settings", "Late", 5},            // a section may appear twice
+#ifdef _WIN32
+      {"Settings", "Late", 0},            // Windows reads the first section of a name only
+#else
+      {"Settings", "Late", 5},            // the stand-in reads a section that appears twice
+#endif
       {"Settings", "Missing", 0},
       {"Missing", "AutoRun", 0},
       {"other", "AutoRun", 7},
@@ -53,8 +57,12 @@ TEST(TextConversion, RoundTripsAndMarksInvalidInput) {
   const std::string utf8 = FuntionImpl::WideToUtf8(chinese);
   EXPECT_EQ(utf8, "服务器返回文件大小非法，中文 ok");  // this source is UTF-8
   EXPECT_EQ(FuntionImpl::Utf8ToWide(utf8), chinese);
-  EXPECT_EQ(FuntionImpl::AnsiToWide(FuntionImpl::WideToAnsi(chinese)), chinese)
-      << "code page " << platform::AnsiCodePageName();
+  // Pages that hold Chinese give it back whole; the others degrade it, as Windows does.
+  const std::string page = platform::AnsiCodePageName();
+  if (page == "UTF-8" || page == "CP936" || page == "GBK" || page == "GB18030")
+    EXPECT_EQ(FuntionImpl::AnsiToWide(FuntionImpl::WideToAnsi(chinese)), chinese) << "code page " << page;
+  else
+    EXPECT_EQ(FuntionImpl::WideToAnsi(chinese).substr(0, 3), "???") << "code page " << page;
 
   struct Case {
     std::string utf8;
@@ -63,7 +71,11 @@ TEST(TextConversion, RoundTripsAndMarksInvalidInput) {
   const Case invalid[] = {
       {"a\xFF" "b", L"a\uFFFD" L"b"},
       {"\xC3(", L"\uFFFD("},
-      {"end\xE4\xB8", L"end\uFFFD\uFFFD"},  // a sequence cut short
+#ifdef _WIN32
+      {"end\xE4\xB8", L"end\uFFFD"},  // a sequence cut short: one mark on Windows
+#else
+      {"end\xE4\xB8", L"end\uFFFD\uFFFD"},  // a sequence cut short: one mark per byte with iconv
+#endif
       {std::string("nul\0in", 6), std::wstring(L"nul\0in", 6)},
   };
   for (const Case& c : invalid) {

@@ -10,6 +10,7 @@
 
 #include "build_settings.h"
 #include "platform/folders.h"
+#include "support/environment.h"
 #include "support/settings_override.h"
 #include "support/temp_dir.h"
 #include "system/enum_language.h"
@@ -105,13 +106,17 @@ TEST(Utc8Time, IsUtcPlusEightWhateverTheLocalZone) {
                 &tm.tm_sec);
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
+#ifdef _WIN32
+    return _mkgmtime(&tm);  // seconds as if the text were UTC
+#else
     return timegm(&tm);  // seconds as if the text were UTC
+#endif
   };
   const char* savedTz = std::getenv("TZ");
   const std::string saved = savedTz ? savedTz : "";
   for (const char* zone : {"UTC0", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30"}) {
     SCOPED_TRACE(zone);
-    setenv("TZ", zone, 1);
+    qmtest::SetEnv("TZ", zone);
     tzset();
     // The same clock as the probe: time() reads a coarser one that may still show the last second.
     const auto seconds = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
@@ -121,7 +126,7 @@ TEST(Utc8Time, IsUtcPlusEightWhateverTheLocalZone) {
     EXPECT_GE(shown, before + 8 * 3600);
     EXPECT_LE(shown, after + 8 * 3600);
   }
-  if (savedTz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  if (savedTz) qmtest::SetEnv("TZ", saved); else qmtest::UnsetEnv("TZ");
   tzset();
 }
 

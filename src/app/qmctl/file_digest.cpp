@@ -1,11 +1,10 @@
 #include "app/qmctl/file_digest.h"
 
-#include <openssl/evp.h>
-
 #include <cerrno>
 #include <memory>
 #include <vector>
 
+#include "platform/md5.h"
 #include "system/text_helpers.h"
 
 namespace qmctl {
@@ -36,18 +35,16 @@ std::error_code ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::error_code Md5OfStream(std::FILE* stream, std::string& hex) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1)
-    return std::make_error_code(std::errc::not_enough_memory);
+  platform::Md5 md5;
+  if (!md5.valid()) return std::make_error_code(std::errc::not_enough_memory);
   std::vector<unsigned char> block(1048576);
   std::size_t n;
   errno = 0;
-  while ((n = std::fread(block.data(), 1, block.size(), stream)) > 0) EVP_DigestUpdate(ctx.get(), block.data(), n);
+  while ((n = std::fread(block.data(), 1, block.size(), stream)) > 0) md5.update(block.data(), n);
   if (std::ferror(stream)) return LastError();
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) return std::make_error_code(std::errc::io_error);
-  hex = FuntionImpl::HexOf(digest, size);
+  const std::optional<platform::Md5Digest> digest = md5.finish();
+  if (!digest) return std::make_error_code(std::errc::io_error);
+  hex = FuntionImpl::HexOf(digest->data(), digest->size());
   return {};
 }
 

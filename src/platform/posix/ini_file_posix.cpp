@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 
 namespace platform {
@@ -49,15 +48,6 @@ std::optional<std::string> ReadIniString(const std::filesystem::path& file, std:
     return std::string(value);
   }
   return std::nullopt;
-}
-
-int ReadIniInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int def) {
-  auto value = ReadIniString(file, section, key);
-  if (!value) return def;
-  const char* s = value->c_str();
-  char* end = nullptr;
-  long n = std::strtol(s, &end, 10);
-  return end == s ? def : static_cast<int>(n);
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ namespace platform {
 // since flock locks belong to the open file and would let a second thread straight through.
 struct NamedMutex::Impl {
   int fd = -1;
+  bool existed = false;
   std::mutex threads;
 };
 
@@ -28,6 +29,11 @@ NamedMutex::NamedMutex(const std::string& name) : m_impl(std::make_unique<Impl>(
   for (char& c : file)
     if (c == '/' || c == '\\') c = '_';
   m_impl->fd = ::open((dir / (file + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (m_impl->fd < 0) return;
+  if (::flock(m_impl->fd, LOCK_EX | LOCK_NB) == 0)
+    ::flock(m_impl->fd, LOCK_UN);
+  else
+    m_impl->existed = errno == EWOULDBLOCK;
 }
 
 NamedMutex::~NamedMutex() {
@@ -35,6 +41,8 @@ NamedMutex::~NamedMutex() {
 }
 
 bool NamedMutex::valid() const { return m_impl->fd >= 0; }
+
+bool NamedMutex::alreadyExists() const { return m_impl->existed; }
 
 void NamedMutex::lock() {
   m_impl->threads.lock();

@@ -1,0 +1,3 @@
+# mingw-w64 cross build for x86_64 Windows.
+set(QM_MINGW_ARCH x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-common.cmake)
