@@ -10,6 +10,7 @@
 #include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
 #include "platform/resource.h"
+#include "system/text_helpers.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -177,6 +178,44 @@ TEST_F(LayoutBuilder, RepeatsCountedIncludesAndKeepsSeveralTopControls) {
   ASSERT_EQ(root->GetCount(), 4u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(root->GetItemAt(i)->GetAttribute(L"group"), L"image_play_option");
   EXPECT_EQ(m_manager.FindControl(L"last"), root->GetItemAt(3));
+}
+
+// Every attribute text of the tree, counted as the layout file spells it (UTF-8).
+std::size_t TextIn(const CControlUI& control) {
+  std::size_t total = 0;
+  for (const auto& [name, value] : control.GetAttributes())
+    total += FuntionImpl::WideToUtf8(name).size() + FuntionImpl::WideToUtf8(value).size();
+  for (std::size_t i = 0; i < control.GetCount(); ++i) total += TextIn(*control.GetItemAt(i));
+  return total;
+}
+
+// Includes multiply text: a small layout repeating a file with one long label would grow past
+// any address space if only the number of controls were bounded.
+TEST_F(LayoutBuilder, StopsAtTheTextBoundHoweverIncludesRepeatText) {
+  const std::string megabyte(1u << 20, 'x');
+  const std::size_t fits = CDialogBuilder::kMaxLayoutText / megabyte.size();
+  std::string separate;
+  for (int i = 0; i < 100000; ++i) separate += "<Include source=\"big.xml\" />";
+  struct Case {
+    const char* what;
+    std::string layout;
+  };
+  const Case cases[] = {
+      {"one counted include, a few more than fit",
+       "<Window><Include source=\"big.xml\" count=\"" + std::to_string(fits + 4) +
+           "\" /><Label name=\"after\" /></Window>"},
+      {"one include counted 100000 times", "<Window><Include source=\"big.xml\" count=\"100000\" /></Window>"},
+      {"100000 includes", "<Window>" + separate + "</Window>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseSkin({{"Main.xml", c.layout}, {"big.xml", "<Label name=\"big\" text=\"" + megabyte + "\" />"}});
+    ASSERT_TRUE(Load(L"Main.xml")) << m_builder.GetLastError();
+    const CControlUI& root = *m_manager.GetRoot();
+    EXPECT_LE(TextIn(root), CDialogBuilder::kMaxLayoutText);
+    EXPECT_GE(root.GetCount(), fits - 1) << "the layout is built up to the bound";
+    EXPECT_EQ(m_manager.FindControl(L"after"), nullptr) << "what follows the bound is left out";
+  }
 }
 
 TEST_F(LayoutBuilder, RegisteredCustomControlsAreMadeByTheirCreator) {
