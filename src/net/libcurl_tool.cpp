@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "net/append_hook.h"
+#include "net/text_reply.h"
 #include "system/endpoints.h"
 #include "system/logging.h"
 
@@ -62,10 +62,12 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::string& response, bo
   curl_easy_setopt(m_pCurl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, 10L);
   curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, 3L);
-  curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &qmnet::AppendToString);
-  curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &response);
+  qmnet::TextReply reply{&response};
+  curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &qmnet::AppendTextReply);
+  curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &reply);
   CURLcode rc = applyTls(m_pCurl);
   if (rc == CURLE_OK) rc = curl_easy_perform(m_pCurl);
+  if (reply.tooLong) qmnet::LogTooLongReply(url);
   if (rc != CURLE_OK && logError) figureError(rc);
   return rc;
 }
