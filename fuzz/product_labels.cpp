@@ -5,10 +5,17 @@
 #include "fuzz_support.h"
 #include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
+#include "platform/resource.h"
 #include "system/text_helpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qmfuzz::QuietLog();
+  // Includes resolve against the program's own package, never the working folder.
+  static const bool skin = [] {
+    const platform::ResourceBytes bytes = platform::FindResource("ZIPRES", 138);
+    return CPaintManagerUI::SetResourceZip(bytes.data, bytes.size);
+  }();
+  (void)skin;
   const std::string_view text = qmfuzz::Text(data, size);
 
   const std::wstring wide = FuntionImpl::Utf8ToWide(text);

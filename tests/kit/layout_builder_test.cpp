@@ -2,6 +2,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "kit/control_factory.h"
 #include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
+#include "kit/zip_archive.h"
 #include "platform/resource.h"
+#include "support/temp_dir.h"
 #include "system/text_helpers.h"
 #include "zip_fixture.h"
 
@@ -216,6 +220,30 @@ TEST_F(LayoutBuilder, StopsAtTheTextBoundHoweverIncludesRepeatText) {
     EXPECT_GE(root.GetCount(), fits - 1) << "the layout is built up to the bound";
     EXPECT_EQ(m_manager.FindControl(L"after"), nullptr) << "what follows the bound is left out";
   }
+}
+
+// Without a zip the skin comes from a folder: only its regular files are layouts, bounded like zip
+// entries. Found by fuzzing: an include naming a folder threw out of the builder.
+TEST_F(LayoutBuilder, AFolderSkinReadsOnlyRegularFilesWithinTheEntryCap) {
+  qmtest::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "skin");
+  std::ofstream(dir.path() / "kept.xml") << "<Label name=\"kept\" text=\"here\" />";
+  std::ofstream(dir.path() / "huge.xml").close();
+  std::filesystem::resize_file(dir.path() / "huge.xml", CZipArchive::kMaxEntrySize + 1);
+  CPaintManagerUI::Term();
+  CPaintManagerUI::SetResourcePath(dir.path());
+  for (const char* source : {"skin", ".", "huge.xml", "/dev/zero"}) {
+    SCOPED_TRACE(source);
+    std::string layout = "<Window><VerticalLayout><Include source=\"" + std::string(source) +
+                         "\" /><Include source=\"kept.xml\" /></VerticalLayout></Window>";
+    CDialogBuilder builder;
+    auto root = builder.CreateFromXml(layout);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->FindSubControl(L"kept"));
+    ASSERT_EQ(builder.GetSkippedIncludes().size(), 1u);
+    EXPECT_NE(builder.GetSkippedIncludes()[0].find(L"not found"), std::wstring::npos);
+  }
+  CPaintManagerUI::SetResourcePath({});
 }
 
 TEST_F(LayoutBuilder, RegisteredCustomControlsAreMadeByTheirCreator) {
