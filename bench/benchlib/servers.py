@@ -132,9 +132,10 @@ class ThrottleProxy:
     """The pacing proxy from throttle_proxy.py, run as its own process so its
     CPU time is never counted against a contender."""
 
-    def __init__(self, target_port, rate_bytes, folder):
+    def __init__(self, target_port, rate_bytes, folder, delay_ms=0.0):
         self.target_port = target_port
         self.rate = rate_bytes
+        self.delay_ms = delay_ms
         self.folder = folder
         self.port = None
         self.proc = None
@@ -146,7 +147,8 @@ class ThrottleProxy:
             log = open(os.path.join(self.folder, "proxy.log"), "ab")
             self.proc = subprocess.Popen(
                 [sys.executable, PROXY_SCRIPT, "--listen", str(port),
-                 "--target", str(self.target_port), "--rate", str(self.rate)],
+                 "--target", str(self.target_port), "--rate", str(self.rate),
+                 "--delay-ms", str(self.delay_ms)],
                 stdout=subprocess.DEVNULL, stderr=log, start_new_session=True)
             log.close()
             if wait_for_port(port, self.proc):

@@ -13,9 +13,20 @@
 #include "system/local_settings.h"
 #include "system/logging.h"
 #include "system/text_helpers.h"
+#include "system/text_parsing.h"
 #include "telemetry/event_log.h"
 
 namespace {
+
+// A plain decimal integer that fits the field replaces it; any other text leaves it as it was.
+template <class T>
+void ReadNumber(const tinyxml2::XMLElement& e, T& field) {
+  std::string_view text = e.GetText() ? e.GetText() : "";
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (const std::optional<T> value = textparse::Number<T>(text)) field = *value;
+}
 
 constexpr std::size_t kSoftwareNameMax = 259;
 
@@ -112,14 +123,12 @@ int CConfigure::parseDownloadInfoXml() {
   }
   for (const auto* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
     const std::string_view name = e->Name();
-    if (name == "Downloader_id") e->QueryIntText(&Downloader_id);
-    else if (name == "Software_id") e->QueryIntText(&Software_id);
-    else if (name == "Site_id") e->QueryIntText(&Site_id);
-    else if (name == "Downloader_type") e->QueryIntText(&Downloader_type);
-    else if (name == "Filesize") {
-      int64_t size = 0;
-      if (e->QueryInt64Text(&size) == tinyxml2::XML_SUCCESS) Filesize = size;
-    } else if (name == "Software_name") {
+    if (name == "Downloader_id") ReadNumber(*e, Downloader_id);
+    else if (name == "Software_id") ReadNumber(*e, Software_id);
+    else if (name == "Site_id") ReadNumber(*e, Site_id);
+    else if (name == "Downloader_type") ReadNumber(*e, Downloader_type);
+    else if (name == "Filesize") ReadNumber(*e, Filesize);
+    else if (name == "Software_name") {
       const char* text = e->GetText();
       Software_name = text ? FuntionImpl::Utf8ToWide(text) : std::wstring();
       if (Software_name.size() > kSoftwareNameMax) Software_name.resize(kSoftwareNameMax);

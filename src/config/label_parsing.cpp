@@ -1,9 +1,11 @@
 #include "config/label_parsing.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
 #include "system/text_helpers.h"
+#include "system/text_parsing.h"
 
 namespace config {
 
@@ -21,17 +23,14 @@ std::int64_t ParseInt64Text(std::wstring_view text) {
 
 std::uint32_t ParseThemeColor(std::wstring_view text) {
   if (!text.empty() && text.front() == L'#') text.remove_prefix(1);
-  std::uint64_t value = 0;
+  // Hex digits are ASCII: anything else ends the number, as it would in the wide text.
+  std::string digits;
   for (wchar_t c : text) {
-    int digit;
-    if (c >= L'0' && c <= L'9') digit = c - L'0';
-    else if (c >= L'a' && c <= L'f') digit = c - L'a' + 10;
-    else if (c >= L'A' && c <= L'F') digit = c - L'A' + 10;
-    else break;
-    value = value * 16 + static_cast<std::uint64_t>(digit);
-    if (value > UINT32_MAX) return UINT32_MAX;
+    if (c > 0x7F) break;
+    digits += static_cast<char>(c);
   }
-  return static_cast<std::uint32_t>(value);
+  if (digits.empty() || !std::isxdigit(static_cast<unsigned char>(digits.front()))) return 0;
+  return textparse::LeadingNumber<std::uint32_t>(digits, 16).value_or(UINT32_MAX);
 }
 
 std::vector<std::wstring> SplitList(std::wstring_view text, wchar_t delimiter) {
@@ -47,9 +46,7 @@ std::vector<std::wstring> SplitList(std::wstring_view text, wchar_t delimiter) {
   return entries;
 }
 
-bool IsCdnAddress(std::wstring_view address) {
-  return address.find(L"cdn.") != std::wstring_view::npos || address.find(L"dl.") != std::wstring_view::npos;
-}
+bool IsCdnAddress(std::wstring_view address) { return textparse::IsCdnAddress(address); }
 
 std::wstring RemoveLineBreaks(std::wstring_view text) {
   std::wstring out;

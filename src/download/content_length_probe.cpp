@@ -45,19 +45,22 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
       return 0;
     }
     if (probes >= kMaxProbes) {
-      LOG(INFO) << " Get Contentlength = " << 0 << ", error redirects never end";
+      LOG(INFO) << " Get Contentlength = " << 0;
+      LOG(INFO) << " Get Contentlength error: redirects never end";
       return 0;
     }
   }
   // An error page's length is not the file's.
   if (status != 0 && (status < 200 || status > 299)) {
-    LOG(INFO) << " Get Contentlength = " << 0 << ", error HTTP status " << status;
+    LOG(INFO) << " Get Contentlength = " << 0;
+    LOG(INFO) << " Get Contentlength error: HTTP status " << status;
     return 0;
   }
   const std::int64_t length = probe::LengthOf(headers);
   // Files from 2 GiB on are beyond the engine; a larger claim must not size tasks or the disk file.
   if (length >= kMaxContentLength) {
-    LOG(INFO) << " Get Contentlength = " << 0 << ", error length " << length << " too large";
+    LOG(INFO) << " Get Contentlength = " << 0;
+    LOG(INFO) << " Get Contentlength error: length " << length << " too large";
     return 0;
   }
   LOG(INFO) << " Get Contentlength = " << length;

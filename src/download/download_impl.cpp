@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "download/downloader.h"
 #include "platform/clock.h"
 #include "platform/system_info.h"
 #include "system/logging.h"
 #include "system/text_helpers.h"
+#include "system/text_parsing.h"
 #include "telemetry/event_log.h"
 
 namespace {
@@ -17,10 +19,6 @@ namespace {
 constexpr unsigned kDriverWaitMs = 180000;
 constexpr std::int32_t kNoProgressMs = 30000;
 constexpr std::int64_t kMinimumSize = 1048576;
-
-bool IsCdnAddress(const std::string& url) {
-  return url.find("cdn.") != std::string::npos || url.find("dl.") != std::string::npos;
-}
 
 std::int64_t LocalFileSize(const std::string& path) {
   const std::int64_t size = FuntionImpl::GetFileSize(path);
@@ -49,92 +47,109 @@ CDownLoadImpl::CDownLoadImpl(ProgressOwner owner, DownloadEnvironment environmen
   if (!m_env.processorCount) m_env.processorCount = platform::ProcessorCount;
 }
 
-int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring& localPath, std::string& cdnInfo,
-                                     bool reportProbe, bool minSize) {
-  const std::string remote = FuntionImpl::WideToAnsi(url);
-  const std::string local = FuntionImpl::WideToAnsi(localPath);
-  const std::string record = local + ".xml";
-  const bool isCdn = IsCdnAddress(remote);
+namespace {
 
+// A local file from an earlier attempt is kept only when it has the server's length; a record
+// whose file is gone is dropped.
+void RemoveStaleLocalCopy(const std::string& remote, const std::string& local, const std::string& record) {
   std::error_code ec;
   if (!std::filesystem::exists(local, ec)) {
     // A record without its file describes bytes that are gone: following it would report a file of
     // zeros as complete.
     if (std::filesystem::exists(record, ec)) std::filesystem::remove(record, ec);
-  } else {
-    CDownloadTaskManager probe(remote, local, record);
-    CURLcode code = CURLE_OK;
-    std::string cdn;
-    const std::int64_t length = probe.getContentLength(code, cdn);
-    // A failed probe says nothing about the file: keep what was downloaded so far.
-    if (length > 0 && length != LocalFileSize(local)) {
-      std::filesystem::remove(local, ec);
-      if (std::filesystem::exists(record, ec)) std::filesystem::remove(record, ec);
-    }
+    return;
   }
+  CDownloadTaskManager probe(remote, local, record);
+  CURLcode code = CURLE_OK;
+  std::string cdn;
+  const std::int64_t length = probe.getContentLength(code, cdn);
+  // A failed probe says nothing about the file: keep what was downloaded so far.
+  if (length > 0 && length != LocalFileSize(local)) {
+    std::filesystem::remove(local, ec);
+    if (std::filesystem::exists(record, ec)) std::filesystem::remove(record, ec);
+  }
+}
 
-  const int threads = m_nThreadCount > 0 ? m_nThreadCount : DefaultThreadCount(m_env.processorCount());
-  auto downloader = std::make_unique<CDownloader>(remote, local, record, threads, m_env.tickCount);
+// Hands out the CDN summary and releases the engine (once its driver was waited for). An engine
+// whose threads overstay their time is left to them rather than freed under their feet.
+void ReleaseEngine(std::unique_ptr<CDownloader>& downloader, std::string& cdnInfo) {
+  if (!downloader->canRelease()) {
+    LOG(INFO) << " [Error]: " << "download threads do not end, left running";
+    cdnInfo.clear();
+    (void)downloader.release();
+    return;
+  }
+  cdnInfo = downloader->cdnSummary();
+  downloader->resetDownload();
+}
 
-  // Stops the engine, hands out the CDN summary and releases it. An engine whose threads overstay
-  // their time is left to them rather than freed under their feet.
-  auto finish = [&](int code) {
-    downloader->stopDownload();
-    downloader->waitDriver(kDriverWaitMs);
-    if (!downloader->canRelease()) {
-      LOG(INFO) << " [Error]: " << "download threads do not end, left running";
-      cdnInfo.clear();
-      (void)downloader.release();
-      return code;
-    }
-    cdnInfo = downloader->cdnSummary();
-    downloader->resetDownload();
-    return code;
-  };
+}  // namespace
 
-  const int init = downloader->downloadInit(reportProbe ? "Download" : "");
-  if (init != ErrSuccess) return finish(init);
-
-  const std::int64_t length = downloader->contentLength();
-  const int tasksCount = downloader->tasksCount();
-  downloader->startDownload();
+int CDownLoadImpl::watchDownload(CDownloader& downloader, bool isCdn) {
+  const std::int64_t length = downloader.contentLength();
+  const int tasksCount = downloader.tasksCount();
   std::uint32_t lastTick = m_env.tickCount();
   std::int64_t lastDownloaded = 0;
   for (;;) {
+    if (const int error = downloader.writeError()) {
+      // Retrying cannot help a full or failing disk; the record keeps what was written.
+      LOG(INFO) << " [Error]: " << "write local file fail";
+      LOG(INFO) << " Write error: " << (error > 0 ? std::system_category().message(error) : "short write");
+      return ErrOpenLocalFile;
+    }
     if (!m_env.isNetworkAlive()) {
       LOG(INFO) << "network is  no  alive";
-      return finish(ErrNetworkDown);
+      return ErrNetworkDown;
     }
-    const DownloadProgress p = downloader->progress();
+    const DownloadProgress p = downloader.progress();
     if (p.downloaded > lastDownloaded) {
       lastDownloaded = p.downloaded;
       lastTick = p.tick;
     } else if (p.downloaded == lastDownloaded && static_cast<std::int32_t>(p.tick - lastTick) >= kNoProgressMs) {
       // Signed difference: a progress tick older than the watch's start is not a stall.
       LOG(INFO) << "too long no speed:";
-      return finish(ErrNoProgress);
+      return ErrNoProgress;
     }
     if (isCdn && p.requests > 3 * tasksCount) {
       LOG(INFO) << " ---cdn fail:" << p.requests << " > 3 * " << tasksCount;
-      return finish(ErrCdnFail);
+      return ErrCdnFail;
     }
-    if (downloader->runState() == RunStopping) break;
+    if (downloader.runState() == RunStopping) return ErrSuccess;  // the driver has finished
     // Nothing to tell before the driver's first update (it counts at least a byte per task).
     if (m_owner && p.downloaded > 0) m_owner(p.downloaded, length);
     platform::SleepMs(m_env.watchIntervalMs);
   }
+}
 
+int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring& localPath, std::string& cdnInfo,
+                                     bool reportProbe, bool minSize) {
+  const std::string remote = FuntionImpl::WideToAnsi(url);
+  const std::string local = FuntionImpl::WideToAnsi(localPath);
+  const std::string record = local + ".xml";
+  const bool isCdn = textparse::IsCdnAddress(remote);
+  RemoveStaleLocalCopy(remote, local, record);
+
+  const int threads = m_nThreadCount > 0 ? m_nThreadCount : DefaultThreadCount(m_env.processorCount());
+  auto downloader = std::make_unique<CDownloader>(remote, local, record, threads, m_env.tickCount);
+  const int init = downloader->downloadInit(reportProbe ? "Download" : "");
+  if (init != ErrSuccess) {
+    downloader->stopDownload();
+    downloader->waitDriver(kDriverWaitMs);
+    ReleaseEngine(downloader, cdnInfo);
+    return init;
+  }
+
+  const std::int64_t length = downloader->contentLength();
+  downloader->startDownload();
+  const int watched = watchDownload(*downloader, isCdn);
+  if (watched != ErrSuccess) downloader->stopDownload();
   downloader->waitDriver(kDriverWaitMs);
+  // The end check reads the progress as the driver left it.
   const DownloadProgress final = downloader->progress();
   const bool worked = downloader->worked();
-  if (downloader->canRelease()) {
-    cdnInfo = downloader->cdnSummary();
-    downloader->resetDownload();
-  } else {
-    LOG(INFO) << " [Error]: " << "download threads do not end, left running";
-    cdnInfo.clear();
-    (void)downloader.release();
-  }
+  ReleaseEngine(downloader, cdnInfo);
+  if (watched != ErrSuccess) return watched;
+
   if (final.downloaded < length) return ErrIncomplete;
   if (minSize && LocalFileSize(local) < kMinimumSize) return ErrFileTooSmall;
   if (!worked) {

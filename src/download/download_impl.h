@@ -6,6 +6,8 @@
 
 #include "download/error_codes.h"
 
+class CDownloader;
+
 // What the engine asks of the machine; tests replace these to play out stalls and lost networks.
 struct DownloadEnvironment {
   std::function<std::uint32_t()> tickCount;   // milliseconds, wrapping; default platform::TickCount
@@ -34,6 +36,10 @@ class CDownLoadImpl {
   void SetThreadCount(int count) { m_nThreadCount = count; }
 
  private:
+  // Watches the running engine from the caller's thread until the driver finishes (ErrSuccess) or
+  // a rule ends the download (its code).
+  int watchDownload(CDownloader& downloader, bool isCdn);
+
   ProgressOwner m_owner;
   DownloadEnvironment m_env;
   int m_nThreadCount = 0;

@@ -1,5 +1,6 @@
 #include "download/download_task_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -16,6 +17,32 @@ CDownloadTaskManager::CDownloadTaskManager(std::string remotePath, std::string l
 
 CDownloadTask* CDownloadTaskManager::task(std::size_t index) const {
   return index < m_allTasks.size() ? static_cast<CDownloadTask*>(m_allTasks[index].get()) : nullptr;
+}
+
+std::vector<CTask*> CDownloadTaskManager::takeRun(int maxTasks) {
+  std::vector<CTask*> run;
+  CTask* first = takeTask();
+  if (!first) return run;
+  run.push_back(first);
+  while (static_cast<int>(run.size()) < maxTasks && hasQueued()) {
+    const auto* prev = static_cast<const CDownloadTask*>(run.back());
+    const auto* next = static_cast<const CDownloadTask*>(m_waitingQueue.front());
+    // Only untouched tasks that start where the previous one ends share its request.
+    if (prev->isLastSegment() || next->StartPos != prev->EndPos + 1 || next->DownloadedPos != next->StartPos ||
+        next->RemotePath != prev->RemotePath)
+      break;
+    run.push_back(takeTask());
+  }
+  return run;
+}
+
+std::vector<CTask*> CDownloadTaskManager::takeAllWaiting() {
+  std::vector<CTask*> run;
+  while (CTask* t = takeTask()) run.push_back(t);
+  std::sort(run.begin(), run.end(), [](const CTask* a, const CTask* b) {
+    return static_cast<const CDownloadTask*>(a)->StartPos < static_cast<const CDownloadTask*>(b)->StartPos;
+  });
+  return run;
 }
 
 int CDownloadTaskManager::generateDownloadTask(const std::string& label) {
@@ -66,6 +93,9 @@ int CDownloadTaskManager::loadDownloadTask(const std::string& label) {
   if (!std::ifstream(m_strRecordPath, std::ios::binary).is_open()) return generateDownloadTask(label);
   readTaskInfo();
   if (checkTaskInfo() == 1) {
+    // The record's address may have expired (signed CDN addresses do); this run's address, checked
+    // to have the same length just now, serves the rest.
+    for (std::size_t i = 0; i < m_allTasks.size(); ++i) task(i)->RemotePath = m_strRemotePath;
     LOG(INFO) << " Load tasks from file success!";
     return ErrSuccess;
   }

@@ -35,6 +35,12 @@ class CDownloadTaskManager : public CTaskManager {
   const std::string& recordPath() const { return m_strRecordPath; }
   CDownloadTask* task(std::size_t index) const;
 
+  // The oldest waiting task and the waiting tasks right behind it that continue it in the file, up
+  // to maxTasks: one request fetches them all. Empty when nothing waits.
+  std::vector<CTask*> takeRun(int maxTasks);
+  // Every waiting task, in file order: the run of one whole-file stream.
+  std::vector<CTask*> takeAllWaiting();
+
   std::int64_t ContentLength = 0;
   std::int64_t DownloadTime = 0;
 

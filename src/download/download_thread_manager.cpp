@@ -16,7 +16,7 @@ int CDownloadThreadManager::createThreads(int count) {
   }
   m_pFile = file;
   LOG(INFO) << " Create threads and init: " << count;
-  for (int i = 0; i < count; ++i) adopt(std::make_unique<CDownloadThread>(&m_fileMutex, m_pFile));
+  for (int i = 0; i < count; ++i) adopt(std::make_unique<CDownloadThread>(&m_fileMutex, m_pFile, m_pSignals));
   return static_cast<int>(m_handleList.size());
 }
 

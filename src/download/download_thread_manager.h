@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "download/engine_signals.h"
 #include "download/thread_manager.h"
 
 namespace platform {
@@ -21,9 +22,13 @@ class CDownloadThreadManager : public CThreadManager {
   // Makes the local file exactly `length` bytes long, so a stopped download keeps its size and
   // can resume.
   bool sizeLocalFile(std::int64_t length);
+  const EngineSignals& signals() const { return *m_pSignals; }
+  void askToStop() { m_pSignals->stopping = true; }
 
  private:
   std::string m_strLocalPath;
   // Shared with the workers; closed when the pool and every worker are done with it.
   std::shared_ptr<platform::RandomAccessFile> m_pFile;
+  // Shared with the workers, which may outlive the pool.
+  std::shared_ptr<EngineSignals> m_pSignals = std::make_shared<EngineSignals>();
 };

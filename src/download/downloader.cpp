@@ -1,5 +1,7 @@
 #include "download/downloader.h"
 
+#include <algorithm>
+
 #include "download/error_codes.h"
 #include "platform/clock.h"
 #include "system/logging.h"
@@ -9,6 +11,18 @@ namespace {
 // The driver's pause between two rounds; a worker that finishes a task ends it at once, so hand-out
 // never waits for it, and only the progress record and the save points move at this pace.
 constexpr unsigned kDriverPauseMs = 10;
+// Longest run of tasks in one request. Every request waits a round trip for its first byte; at 32 MiB
+// a connection capped at 10 MB/s idles 50 ms of every 3.4 s instead of every 150 ms (measured
+// through a 50 ms round trip: 16 MiB runs lost about 2 points more than 32; 64 gained nothing
+// measurable and leaves longer runs to balance at the end).
+constexpr int kMaxRunTasks = 32;
+// Pause before handing out work again after failed requests: doubles while failures go on without
+// a new byte, so a server that refuses everything sees a few requests a second, not thousands.
+constexpr std::uint32_t kBackoffFirstMs = 50;
+constexpr std::uint32_t kBackoffMaxMs = 1000;
+// Besides every tenth of progress, the record is saved when this much time has passed since the
+// last save and bytes have arrived: a kill loses at most these seconds of download.
+constexpr std::uint32_t kSaveIntervalMs = 3000;
 }  // namespace
 
 CDownloader::CDownloader(std::string remotePath, std::string localPath, std::string recordPath, int threadCount,
@@ -92,18 +106,72 @@ void CDownloader::resetDownload() {
   m_driver.release();
 }
 
+bool CDownloader::backingOff() {
+  const std::uint32_t now = m_tickCount();
+  const DownloadProgress p = progress();
+  if (p.downloaded > m_nBackoffBytes) {
+    m_nBackoffBytes = p.downloaded;
+    m_nBackoffMs = 0;
+  }
+  if (p.requests > m_nBackoffFailures) {
+    m_nBackoffFailures = p.requests;
+    m_nBackoffMs = m_nBackoffMs == 0 ? kBackoffFirstMs : std::min(2 * m_nBackoffMs, kBackoffMaxMs);
+    m_nBackoffUntil = now + m_nBackoffMs;
+  }
+  return m_nBackoffMs != 0 && static_cast<std::int32_t>(now - m_nBackoffUntil) < 0;
+}
+
+int CDownloader::runLength() const {
+  // A fair share of what is left, counting what the busy workers still have to fetch, so that the
+  // workers finish together: runs shrink as the download nears its end and no worker waits long
+  // while another finishes a long run.
+  std::int64_t left = 0;
+  for (const CTask* t : m_tasks.waitingQueue()) {
+    const auto* task = static_cast<const CDownloadTask*>(t);
+    left += task->EndPos + 1 - task->DownloadedPos;
+  }
+  for (const CTask* t : m_tasks.activeList()) {
+    if (t->TaskStatus != TaskRunning) continue;
+    const auto* task = static_cast<const CDownloadTask*>(t);
+    left += task->EndPos + 1 - task->DownloadedPos;
+  }
+  const std::int64_t workers = std::max<std::int64_t>(1, static_cast<std::int64_t>(m_pool.threadCount()));
+  // Rounded up: rounding down leaves a few tasks over for one more round trip at the very end.
+  const std::int64_t share = (left + workers * kSegmentSize - 1) / (workers * kSegmentSize);
+  return static_cast<int>(std::clamp<std::int64_t>(share, 1, kMaxRunTasks));
+}
+
 void CDownloader::handOutTasks() {
-  while (m_tasks.hasQueued() && m_pool.hasFree()) m_pool.giveTaskToAThreadTodo(m_tasks.takeTask());
+  if (backingOff()) return;
+  if (m_pool.signals().rangesIgnored) {
+    // The server sends the whole file whatever is asked: one stream at a time carries every task
+    // still missing, the other workers stay idle.
+    if (!m_pool.hasBusy() && m_tasks.hasQueued() && m_pool.hasFree())
+      m_pool.giveRunToAThreadTodo(m_tasks.takeAllWaiting(), true);
+    return;
+  }
+  // One share for the whole round: the runs handed out together are equal whatever the first of
+  // them has received meanwhile.
+  const int length = runLength();
+  while (m_tasks.hasQueued() && m_pool.hasFree()) m_pool.giveRunToAThreadTodo(m_tasks.takeRun(length));
 }
 
 void CDownloader::downloaderThread() {
   int saveCounter = 0;
+  std::uint32_t lastSaveTick = m_tickCount();
+  std::int64_t savedBytes = 0;
   for (;;) {
     const int state = m_nRunState;
     if (state == RunRunning) {
-      if (progress().percent / 10 > saveCounter) {
-        ++saveCounter;
+      const DownloadProgress p = progress();
+      const std::uint32_t now = m_tickCount();
+      const bool timeToSave =
+          p.downloaded != savedBytes && static_cast<std::int32_t>(now - lastSaveTick) >= static_cast<std::int32_t>(kSaveIntervalMs);
+      if (p.percent / 10 > saveCounter || timeToSave) {
+        if (p.percent / 10 > saveCounter) ++saveCounter;
         m_tasks.saveTaskInfo();
+        lastSaveTick = now;
+        savedBytes = p.downloaded;
       }
       if (!m_tasks.hasUnfinished() && !m_pool.hasBusy()) {
         m_nRunState = RunStopping;

@@ -8,7 +8,7 @@
 
 #include "download/download_task_manager.h"
 #include "download/download_thread_manager.h"
-#include "download/waitable_thread.h"
+#include "platform/waitable_thread.h"
 
 struct DownloadProgress {
   std::uint32_t tick = 0;
@@ -33,7 +33,10 @@ class CDownloader {
 
   int downloadInit(const std::string& label);
   void startDownload() { m_nRunState = RunRunning; }
-  void stopDownload() { m_nRunState = RunStopping; }
+  void stopDownload() {
+    m_pool.askToStop();
+    m_nRunState = RunStopping;
+  }
   void updateProgress();
   std::string cdnSummary() const;
   void resetDownload();
@@ -49,22 +52,32 @@ class CDownloader {
   std::int64_t contentLength() const { return m_tasks.ContentLength; }
   int tasksCount() const { return m_tasks.TasksCount; }
   int threadCount() const { return m_nThreadCount; }
+  // The system's code of the first failed local write; 0 while writes succeed.
+  int writeError() const { return m_pool.signals().writeFailed ? m_pool.signals().writeError.load() : 0; }
   CDownloadTaskManager& tasks() { return m_tasks; }
 
  private:
   void downloaderThread();
   void handOutTasks();
+  // True while failed requests without a new byte ask for a pause before the next hand-out.
+  bool backingOff();
+  int runLength() const;
 
   std::string m_strRemotePath;
   std::string m_strLocalPath;
   std::string m_strRecordPath;
   int m_nThreadCount;
   std::atomic<int> m_nRunState{RunPaused};  // written by the caller and the driver, read by both
-  WaitableThread m_driver;
+  platform::WaitableThread m_driver;
   std::atomic<bool> m_bWorked{false};
   TickSource m_tickCount;
   mutable std::mutex m_progressMutex;  // the progress record is written by the driver, read whole by the caller
   DownloadProgress m_progress;
+  // Back-off state, the driver's alone.
+  std::uint32_t m_nBackoffMs = 0;
+  std::uint32_t m_nBackoffUntil = 0;
+  std::int64_t m_nBackoffBytes = 0;
+  int m_nBackoffFailures = 0;
   CDownloadTaskManager m_tasks;
   CDownloadThreadManager m_pool;
 };

@@ -2,9 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
-
-#include "net/header_text.h"
+#include "system/text_parsing.h"
 
 namespace probe {
 namespace {
@@ -18,22 +16,16 @@ std::string_view UpToLineEnd(std::string_view text, std::size_t from) {
   return text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
 }
 
-std::int64_t LeadingNumber(std::string_view text) {
-  std::int64_t value = 0;
-  std::size_t i = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    if (value > (INT64_MAX - 9) / 10) return 0;
-    value = value * 10 + (text[i] - '0');
-  }
-  return i == 0 ? 0 : value;
+std::int64_t LeadingNumber(std::string_view text, bool skipBlanks = false) {
+  return textparse::LeadingNumber<std::int64_t>(text, 10, skipBlanks).value_or(0);
 }
 
 }  // namespace
 
 CdnResult CdnResultOf(std::string_view headers) {
   CdnResult r;
-  const std::size_t cache = qmnet::FindHeaderName(headers, "CF-Cache-Status:");
-  const std::size_t ray = qmnet::FindHeaderName(headers, "CF-RAY:");
+  const std::size_t cache = textparse::FindHeaderName(headers, "CF-Cache-Status:");
+  const std::size_t ray = textparse::FindHeaderName(headers, "CF-RAY:");
   std::size_t hyphen = std::string_view::npos;
   std::size_t rayEnd = std::string_view::npos;
   if (ray != std::string_view::npos) {
@@ -49,14 +41,14 @@ CdnResult CdnResultOf(std::string_view headers) {
     r.fromCf = true;
     return r;
   }
-  const std::size_t xcache = qmnet::FindHeaderName(headers, "X-Cache: ");
+  const std::size_t xcache = textparse::FindHeaderName(headers, "X-Cache: ");
   if (xcache != std::string_view::npos) r.result = std::string(UpToLineEnd(headers, xcache + 9));
   return r;
 }
 
 std::optional<std::string> LocationOf(std::string_view headers) {
   // A header line named Location, not a header that merely ends in it (Content-Location).
-  const std::size_t pos = qmnet::FindHeaderName(headers, "Location:");
+  const std::size_t pos = textparse::FindHeaderName(headers, "Location:");
   if (pos == std::string_view::npos) return std::nullopt;
   const std::size_t colon = headers.find(':', pos);
   std::string value(UpToLineEnd(headers, colon + 2));
@@ -66,16 +58,14 @@ std::optional<std::string> LocationOf(std::string_view headers) {
 }
 
 std::int64_t LengthOf(std::string_view headers) {
-  const std::size_t range = qmnet::FindHeaderName(headers, "Content-Range:");
+  const std::size_t range = textparse::FindHeaderName(headers, "Content-Range:");
   if (range != std::string_view::npos) {
     const std::size_t slash = headers.find('/', range);
     return slash == std::string_view::npos ? 0 : LeadingNumber(headers.substr(slash + 1));
   }
-  const std::size_t length = qmnet::FindHeaderName(headers, "Content-Length:");
+  const std::size_t length = textparse::FindHeaderName(headers, "Content-Length:");
   if (length == std::string_view::npos) return 0;
-  std::size_t i = length + 15;
-  while (i < headers.size() && (headers[i] == ' ' || headers[i] == '\t')) ++i;
-  return LeadingNumber(headers.substr(i));
+  return LeadingNumber(headers.substr(length + 15), true);
 }
 
 std::string ResolveLocation(const std::string& base, const std::string& location) {

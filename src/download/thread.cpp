@@ -15,10 +15,16 @@ int CThread::init() {
   return 1;
 }
 
-int CThread::doTask(CTask* task) {
-  m_pTask = task;
-  LOG(INFO) << "do task task id = " << task->TaskId << "   task  sattus = " << task->TaskStatus
-            << "  thread status = " << m_nStatus;
+int CThread::doTask(CTask* task) { return doRun({task}); }
+
+int CThread::doRun(std::vector<CTask*> run, bool wholeStream) {
+  if (run.empty()) return 0;
+  m_run = std::move(run);
+  m_bWholeStream = wholeStream;
+  m_pTask = m_run.front();
+  for (CTask* task : m_run)
+    LOG(INFO) << "do task task id = " << task->TaskId << "   task  sattus = " << task->TaskStatus
+              << "  thread status = " << m_nStatus;
   m_nStatus = ThreadGiven;
   m_wakeEvent.set();
   return 1;

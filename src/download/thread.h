@@ -3,9 +3,10 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
-#include "download/wake_event.h"
-#include "download/waitable_thread.h"
+#include "platform/auto_reset_event.h"
+#include "platform/waitable_thread.h"
 
 namespace platform {
 class NamedMutex;
@@ -25,10 +26,13 @@ class CThread {
 
   int init();
   int doTask(CTask* task);
+  // Gives a run of adjacent tasks, fetched with one request; the first is the current task. A whole
+  // stream run takes a whole-file reply and carries every task of the run from it.
+  int doRun(std::vector<CTask*> run, bool wholeStream = false);
   void stop();
 
   int status() const { return m_nStatus; }
-  WaitableThread& handle() { return m_thread; }
+  platform::WaitableThread& handle() { return m_thread; }
   // Called on the worker's thread each time it has finished a task.
   void setOnIdle(std::function<void()> onIdle) { m_onIdle = std::move(onIdle); }
 
@@ -36,12 +40,14 @@ class CThread {
   std::atomic<int> m_nStatus{ThreadIdle};
   // Written by the driver before the status becomes 1; read by the worker after it has seen that.
   CTask* m_pTask = nullptr;
+  std::vector<CTask*> m_run;
+  bool m_bWholeStream = false;
   platform::NamedMutex* m_pFileMutex;
-  AutoResetEvent m_wakeEvent;
+  platform::AutoResetEvent m_wakeEvent;
 
  private:
   void ThreadFunc();
 
   std::function<void()> m_onIdle;
-  WaitableThread m_thread;
+  platform::WaitableThread m_thread;
 };

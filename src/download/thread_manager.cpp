@@ -8,7 +8,7 @@ CThreadManager::CThreadManager() : m_fileMutex("mutex_for_downloadthread") {}
 CThreadManager::~CThreadManager() {
   // Normally stopThreads and releaseThreads ran already; otherwise end the workers here.
   for (auto& worker : m_workers) worker->stop();
-  for (WaitableThread* handle : m_handleList) handle->waitFor(30000);
+  for (platform::WaitableThread* handle : m_handleList) handle->waitFor(30000);
   CThreadManager::releaseThreads();
 }
 
@@ -35,13 +35,15 @@ CThread* CThreadManager::getOneFreeThreads() {
   return worker;
 }
 
-int CThreadManager::giveTaskToAThreadTodo(CTask* task) {
+int CThreadManager::giveTaskToAThreadTodo(CTask* task) { return giveRunToAThreadTodo({task}); }
+
+int CThreadManager::giveRunToAThreadTodo(std::vector<CTask*> run, bool wholeStream) {
   CThread* worker = getOneFreeThreads();
   if (!worker) {
-    LOG(INFO) << "get free thread is null" << (task ? task->TaskId.load() : 0);
+    LOG(INFO) << "get free thread is null" << (!run.empty() && run.front() ? run.front()->TaskId.load() : 0);
     return 0;
   }
-  worker->doTask(task);
+  worker->doRun(std::move(run), wholeStream);
   m_busyList.push_back(worker);
   return 1;
 }
@@ -60,7 +62,7 @@ void CThreadManager::recycleIdle() {
 int CThreadManager::stopThreads() {
   for (CThread* worker : m_freeList) worker->stop();
   LOG(INFO) << "start wait threads eixt";
-  for (WaitableThread* handle : m_handleList) handle->waitFor(30000);
+  for (platform::WaitableThread* handle : m_handleList) handle->waitFor(30000);
   LOG(INFO) << "end wait threads eixt";
   return 1;
 }

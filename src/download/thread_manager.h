@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "download/thread.h"
-#include "download/wake_event.h"
+#include "platform/auto_reset_event.h"
 #include "platform/named_mutex.h"
 
 class CThreadManager {
@@ -18,6 +18,7 @@ class CThreadManager {
 
   CThread* getOneFreeThreads();
   int giveTaskToAThreadTodo(CTask* task);
+  int giveRunToAThreadTodo(std::vector<CTask*> run, bool wholeStream = false);
   void recycleIdle();
   bool hasBusy() const { return !m_busyList.empty(); }
   bool hasFree() const { return !m_freeList.empty(); }
@@ -36,11 +37,11 @@ class CThreadManager {
 
   std::vector<CThread*> m_freeList;
   std::vector<CThread*> m_busyList;
-  std::vector<WaitableThread*> m_handleList;
+  std::vector<platform::WaitableThread*> m_handleList;
   platform::NamedMutex m_fileMutex;
 
  private:
   std::vector<std::unique_ptr<CThread>> m_workers;
   // Set by workers, waited on by the driver; shared so a worker that outlives the pool stays safe.
-  std::shared_ptr<AutoResetEvent> m_idleSignal = std::make_shared<AutoResetEvent>();
+  std::shared_ptr<platform::AutoResetEvent> m_idleSignal = std::make_shared<platform::AutoResetEvent>();
 };

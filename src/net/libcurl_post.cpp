@@ -1,5 +1,6 @@
 #include "net/libcurl_tool.h"
 #include "net/text_reply.h"
+#include "net/transfer_profiles.h"
 #include "system/logging.h"
 
 namespace {
@@ -22,14 +23,10 @@ int CLibcurlTool::HttpPost(const std::string& url, const std::string& body, std:
   }
   response.clear();
   CURL* h = curl.handle;
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  qmnet::ApplyProfile(h, url, qmnet::kPostProfile);
   curl_easy_setopt(h, CURLOPT_POST, 1L);
   curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, 10L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 8L);
   qmnet::TextReply reply{&response};
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &qmnet::AppendTextReply);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "net/libcurl_tool.h"
+#include "net/transfer_profiles.h"
 #include "system/logging.h"
 
 namespace {
@@ -32,16 +33,11 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::int64_t start, std::
   probe.keep = end > start ? static_cast<std::size_t>(end - start) : 0;
 
   curl_easy_reset(m_pCurl);
-  curl_easy_setopt(m_pCurl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
+  qmnet::ApplyProfile(m_pCurl, url, qmnet::kProbeProfile);
   if (headerOnly == 1) {
     curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(m_pCurl, CURLOPT_HEADER, 1L);
   }
-  curl_easy_setopt(m_pCurl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, 20L);
-  curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, 5L);
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &AppendProbeText);
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &probe);
   CURLcode rc = applyTls(m_pCurl);

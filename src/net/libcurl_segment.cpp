@@ -1,14 +1,12 @@
 // The segment profile of CLibcurlTool: a ranged GET written straight into the worker's task and file.
-#include <cctype>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "download/download_thread.h"
-#include "net/header_text.h"
 #include "net/libcurl_tool.h"
 #include "net/segment_sink.h"
+#include "net/transfer_profiles.h"
 #include "system/logging.h"
+#include "system/text_parsing.h"
 
 namespace {
 
@@ -24,24 +22,9 @@ std::string_view WithoutLineEnd(std::string_view line) {
   return line;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
-// Decimal number at the start of text; -1 when there is none.
+// Decimal number at the start of text (after blanks); -1 when there is none.
 std::int64_t NumberAt(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::int64_t value = -1;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    if (value > (INT64_MAX - 9) / 10) return -1;
-    value = (value < 0 ? 0 : value * 10) + (text[i] - '0');
-  }
-  return value;
+  return textparse::LeadingNumber<std::int64_t>(text, 10, true).value_or(-1);
 }
 
 // Keeps what the headers of the final reply say about where its body starts; any letter case,
@@ -53,23 +36,27 @@ void NoteReplyHeader(SegmentReply& reply, std::string_view line) {
     reply.wantedFirst = wanted;
     const std::size_t space = line.find(' ');
     if (space != std::string_view::npos) reply.status = static_cast<long>(NumberAt(line.substr(space + 1)));
-  } else if (StartsWithNoCase(line, "content-range:")) {
-    std::string_view value = line.substr(14);
-    const std::size_t unit = value.find("bytes");
-    if (unit != std::string_view::npos) value = value.substr(unit + 5);
-    reply.rangeFirst = NumberAt(value);
-    const std::size_t slash = value.find('/');
-    reply.rangeTotal = slash == std::string_view::npos ? -1 : NumberAt(value.substr(slash + 1));
-  } else if (StartsWithNoCase(line, "content-length:")) {
-    reply.length = NumberAt(line.substr(15));
+  } else if (const auto header = textparse::SplitHeaderLine(line)) {
+    if (textparse::EqualsNoCase(header->name, "content-range")) {
+      std::string_view value = header->value;
+      const std::size_t unit = value.find("bytes");
+      if (unit != std::string_view::npos) value = value.substr(unit + 5);
+      reply.rangeFirst = NumberAt(value);
+      const std::size_t slash = value.find('/');
+      reply.rangeTotal = slash == std::string_view::npos ? -1 : NumberAt(value.substr(slash + 1));
+    } else if (textparse::EqualsNoCase(header->name, "content-length")) {
+      reply.length = NumberAt(header->value);
+    }
   }
 }
 
-// Whether the body of this reply belongs at the requested byte of a file of `total` bytes.
-bool StartsAtWantedByte(const SegmentReply& reply, std::int64_t total) {
+// Whether the body of this reply belongs at the requested byte of a file of `total` bytes, or is the
+// whole file for a sink that passes over what it does not want.
+bool StartsAtWantedByte(const SegmentReply& reply, std::int64_t total, bool takesWholeFile) {
   if (reply.status == 206)
     return reply.rangeFirst == reply.wantedFirst && (total == 0 || reply.rangeTotal == total);
-  if (reply.status == 200) return reply.wantedFirst == 0 && (reply.length < 0 || total == 0 || reply.length == total);
+  if (reply.status == 200 && reply.wantedFirst == 0) return reply.length < 0 || total == 0 || reply.length == total;
+  if (reply.status == 200 && takesWholeFile) return total > 0 && reply.length == total;
   return false;
 }
 
@@ -77,7 +64,7 @@ size_t WriteHook(char* data, size_t size, size_t count, void* user) {
   ISegmentSink* sink = static_cast<ISegmentSink*>(user);
   SegmentReply& reply = sink->segmentReply();
   if (!reply.checked) {
-    if (!StartsAtWantedByte(reply, sink->segmentContentLength())) {
+    if (!StartsAtWantedByte(reply, sink->segmentContentLength(), sink->segmentTakesWholeFile())) {
       LOG(INFO) << " Segment reply refused: task " << sink->segmentTaskId() << ", status " << reply.status
                 << ", starts at " << reply.rangeFirst << ", asked from " << reply.wantedFirst;
       return 0;
@@ -87,11 +74,15 @@ size_t WriteHook(char* data, size_t size, size_t count, void* user) {
   return sink->downloadFunc(data, size * count);
 }
 
+// Ends a request that has gone on too long for its tasks (the sink keeps the time).
+int ProgressHook(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<ISegmentSink*>(user)->segmentExpired() ? 1 : 0;
+}
+
 }  // namespace
 
 CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t first, std::int64_t last,
-                                           std::int64_t /*totalLength*/, CDownloadThread* worker) {
-  ISegmentSink* sink = worker;
+                                           std::int64_t /*totalLength*/, ISegmentSink* sink) {
   const std::string range = std::to_string(first) + "-" + std::to_string(last);
   LOG(INFO) << "Request Range: (" << sink->segmentTaskId() << ", " << static_cast<std::int32_t>(last - first) << ") "
             << range;
@@ -105,19 +96,19 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   curl_easy_reset(m_pCurl);
   curl_slist* headers = curl_slist_append(nullptr, kUserAgent);
   curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(m_pCurl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
+  qmnet::ApplyProfile(m_pCurl, url, qmnet::kSegmentProfile);
   curl_easy_setopt(m_pCurl, CURLOPT_RANGE, range.c_str());
   curl_easy_setopt(m_pCurl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, 20L);
-  curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, 3L);
+  // The time limit is the sink's: each task of a run has its 20 s (a whole-transfer limit would cut
+  // long runs on slow links).
+  curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, ProgressHook);
+  curl_easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, sink);
   curl_easy_setopt(m_pCurl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, WriteHook);
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, sink);
   curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, HeaderCallback);
-  curl_easy_setopt(m_pCurl, CURLOPT_HEADERDATA, worker);
+  curl_easy_setopt(m_pCurl, CURLOPT_HEADERDATA, sink);
   CURLcode result = applyTls(m_pCurl);
   if (result != CURLE_OK) {
     figureError(result);
@@ -128,6 +119,7 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
   // The handle must not keep a pointer to the list freed below.
   curl_easy_setopt(m_pCurl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
+  if (result == CURLE_ABORTED_BY_CALLBACK && sink->segmentExpired()) result = CURLE_OPERATION_TIMEDOUT;
   if (result != CURLE_OK) figureError(result);
   return result;
 }
@@ -135,14 +127,14 @@ CURLcode CLibcurlTool::httpDownloadContent(const std::string& url, std::int64_t 
 size_t CLibcurlTool::HeaderCallback(char* line, size_t size, size_t count, void* worker) {
   const size_t n = size * count;
   if (!line || !worker) return n;
-  ISegmentSink* sink = static_cast<CDownloadThread*>(worker);
+  ISegmentSink* sink = static_cast<ISegmentSink*>(worker);
   const std::string_view text(line, n);
   NoteReplyHeader(sink->segmentReply(), text);
   const std::int64_t total = sink->segmentContentLength();
   if (total == 0) return n;
 
   std::string& trail = sink->segmentCdnTrail();
-  if (qmnet::FindHeaderName(text, "CF-RAY:") != std::string_view::npos) {
+  if (textparse::FindHeaderName(text, "CF-RAY:") != std::string_view::npos) {
     const std::size_t hyphen = text.size() > 7 ? text.find('-', 7) : std::string_view::npos;
     if (hyphen != std::string_view::npos) {
       const std::string edge(WithoutLineEnd(text.substr(hyphen + 1)));
@@ -151,13 +143,13 @@ size_t CLibcurlTool::HeaderCallback(char* line, size_t size, size_t count, void*
     }
     return n;
   }
-  if (qmnet::FindHeaderName(text, "CF-Cache-Status:") != std::string_view::npos) {
+  if (textparse::FindHeaderName(text, "CF-Cache-Status:") != std::string_view::npos) {
     const std::string status(WithoutLineEnd(text.size() > 17 ? text.substr(17) : std::string_view()));
     trail = trail.empty() ? status : trail + "/" + status;
     if (trail == sink->segmentCdnProbe()) trail.clear();
     return n;
   }
-  if (qmnet::FindHeaderName(text, "Content-Range") != std::string_view::npos) {
+  if (textparse::FindHeaderName(text, "Content-Range") != std::string_view::npos) {
     const std::size_t slash = text.rfind('/');
     if (slash == std::string_view::npos) {
       LOG(INFO) << "HeaderCallback error2: " << WithoutLineEnd(text);

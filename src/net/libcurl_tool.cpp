@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/text_reply.h"
+#include "net/transfer_profiles.h"
 #include "system/endpoints.h"
 #include "system/logging.h"
 
@@ -53,15 +54,10 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::string& response, bo
   }
   response.clear();
   curl_easy_reset(m_pCurl);
-  curl_easy_setopt(m_pCurl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
+  qmnet::ApplyProfile(m_pCurl, url, qmnet::kTextGetProfile);
   curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(m_pCurl, CURLOPT_HEADER, 0L);
   curl_easy_setopt(m_pCurl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(m_pCurl, CURLOPT_TIMEOUT, 10L);
-  curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, 3L);
   qmnet::TextReply reply{&response};
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &qmnet::AppendTextReply);
   curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &reply);

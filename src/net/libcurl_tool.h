@@ -5,7 +5,7 @@
 
 #include <curl/curl.h>
 
-class CDownloadThread;
+class ISegmentSink;
 
 class CLibcurlTool {
  public:
@@ -23,14 +23,15 @@ class CLibcurlTool {
                    long& responseCode);
   // First 2000 bytes of the response headers of every hop; `buffer` holds 2001 bytes.
   CURLcode GetHeader(const std::string& url, char* buffer, long& responseCode);
-  // Ranged GET of bytes first..last into the worker's task and file.
+  // Ranged GET of bytes first..last into the worker's tasks and file.
   CURLcode httpDownloadContent(const std::string& url, std::int64_t first, std::int64_t last,
-                               std::int64_t totalLength, CDownloadThread* worker);
+                               std::int64_t totalLength, ISegmentSink* sink);
   // Form POST on a handle of its own; caFile may be null.
   int HttpPost(const std::string& url, const std::string& body, std::string& response, const char* caFile);
 
   static int figureError(CURLcode code);
-  static size_t HeaderCallback(char* line, size_t size, size_t count, void* worker);
+  // `sink` is the ISegmentSink of the request.
+  static size_t HeaderCallback(char* line, size_t size, size_t count, void* sink);
 
  private:
   // The one place TLS options are set: HTTP and HTTPS only (redirects too), peer and host always

@@ -1,4 +1,4 @@
-// The receiving side of a segment download: the download worker whose task and file take the bytes.
+// The receiving side of a segment download: the download worker whose tasks and file take the bytes.
 // The HTTP layer sees the worker only through this face.
 #pragma once
 #include <cstddef>
@@ -13,7 +13,7 @@ struct SegmentReply {
   std::int64_t rangeFirst = -1;  // Content-Range start; -1 when absent
   std::int64_t rangeTotal = -1;  // Content-Range total; -1 when absent or "*"
   std::int64_t length = -1;      // Content-Length; -1 when absent
-  bool checked = false;          // the reply was found to start at wantedFirst
+  bool checked = false;          // the reply was found to start at wantedFirst (or to be the whole file)
 };
 
 class ISegmentSink {
@@ -23,6 +23,11 @@ class ISegmentSink {
   virtual std::string& segmentCdnTrail() = 0;
   virtual const std::string& segmentCdnProbe() const = 0;
   virtual SegmentReply& segmentReply() = 0;
+  // True when a whole-file reply is welcome wherever the request starts: the sink passes over the
+  // bytes before the ones it wants.
+  virtual bool segmentTakesWholeFile() const = 0;
+  // True once the request has gone on too long without finishing a task.
+  virtual bool segmentExpired() const = 0;
   // The write hook: takes body bytes of a checked reply; returns how many it accepted.
   virtual std::size_t downloadFunc(const char* data, std::size_t count) = 0;
 

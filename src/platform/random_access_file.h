@@ -27,9 +27,12 @@ class RandomAccessFile {
   // Forces written data to the storage device.
   bool sync();
   bool close();
+  // The system's error code of the last failed write (errno here, GetLastError on Windows); 0 if none.
+  int lastError() const { return m_error; }
 
  private:
   std::intptr_t m_handle = -1;
+  int m_error = 0;
 };
 
 }  // namespace platform

@@ -295,4 +295,38 @@ TEST_F(DownloaderInfo, ReportsATimedOutQuery) {
   EXPECT_TRUE(m_log.hasLine(" GetDownloaderInfo(Sync, com) return 28, len=0"));
 }
 
+// Integer elements take plain decimal text that fits the field; anything else leaves the field.
+TEST_F(DownloaderInfo, IntegersTakeOnlyPlainDecimalsThatFit) {
+  struct Case {
+    const char* text;
+    int softwareId;           // from 7
+    std::int64_t filesize;    // from 5
+  } cases[] = {
+      {"42", 42, 42},
+      {" 43\n", 43, 43},
+      {"-1", -1, -1},
+      {"2147483647", 2147483647, 2147483647},
+      {"2147483648", 7, 2147483648LL},
+      {"-2147483649", 7, -2147483649LL},
+      {"9223372036854775807", 7, 9223372036854775807LL},
+      {"12345678901234567890", 7, 5},
+      {"0x10", 7, 5},
+      {"12abc", 7, 5},
+      {"+3", 7, 5},
+      {"1 2", 7, 5},
+      {"", 7, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CConfigure config;
+    config.Software_id = 7;
+    config.Filesize = 5;
+    ASSERT_EQ(QueryAndParse(config, std::string("<Downloader><Software_id>") + c.text + "</Software_id><Filesize>" +
+                                        c.text + "</Filesize></Downloader>"),
+              1);
+    EXPECT_EQ(config.Software_id, c.softwareId);
+    EXPECT_EQ(config.Filesize, c.filesize);
+  }
+}
+
 }  // namespace

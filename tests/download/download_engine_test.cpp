@@ -5,10 +5,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+
+#include <tinyxml2.h>
 
 #include "download/download_impl.h"
 #include "download/task.h"
@@ -111,7 +114,7 @@ TEST_F(NginxDownload, FetchesTheFileThenFindsItCompleteOnTheNextCall) {
   EXPECT_TRUE(fs::exists(local.string() + ".xml"));
   EXPECT_TRUE(log.contains(" Create threads and init: 4"));
   EXPECT_TRUE(log.contains(" Average speed: "));
-  EXPECT_EQ(Gets(), 5u);
+  EXPECT_EQ(Gets(), 3u);  // runs of 2, 2 and 1 segments, one request each
   ASSERT_FALSE(reports.empty());
   for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].first, reports[i - 1].first);
   EXPECT_EQ(reports.back().second, static_cast<std::int64_t>(data.size()));
@@ -125,7 +128,7 @@ TEST_F(NginxDownload, FetchesTheFileThenFindsItCompleteOnTheNextCall) {
   reports.clear();
   events.clear();
   ASSERT_EQ(engine.SuperDownloadFile(Wide(url), Wide(local.string()), cdn, false, true), ErrSuccess);
-  EXPECT_EQ(Gets(), 5u);
+  EXPECT_EQ(Gets(), 3u);
   const std::int64_t length = static_cast<std::int64_t>(data.size());
   EXPECT_EQ(reports, (std::vector<std::pair<std::int64_t, std::int64_t>>{{length, length}}));
   EXPECT_TRUE(EventsOf(events, "DownloadSpeed").empty());
@@ -395,18 +398,21 @@ TEST_F(FaultDownload, FailingSegmentsEndTheDownloadOnACdnOnly) {
   }
 }
 
-TEST_F(FaultDownload, AWholeFileReplyToRangesWritesNothingOutOfPlace) {
-  FaultServer server(dltest::PatternBytes(4 * kSegmentSize));
+TEST_F(FaultDownload, AServerIgnoringRangesDeliversTheFileInOneStream) {
+  FaultServer server(dltest::PatternBytes(40 * kSegmentSize + 777));
   server.misbehave([&](const HttpRequest&, HttpConnection& conn, int) {
     conn.send(TestHttpServer::Response(200, server.data(), {}, "application/octet-stream"));
     return true;
   });
-  EXPECT_NE(Download(server), ErrSuccess);
-  const std::string file = dltest::ReadFile(local);
-  ASSERT_EQ(file.size(), server.data().size());
-  EXPECT_EQ(file.substr(0, kSegmentSize), server.data().substr(0, kSegmentSize));
-  for (std::size_t i = 0; i < file.size(); ++i)
-    if (file[i] != 0 && file[i] != server.data()[i]) FAIL() << "wrong byte at " << i;
+  dltest::LogLines log;
+  ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), server.data());
+  EXPECT_TRUE(log.contains(" Server ignores ranges"));
+  // The first runs find out (a few more may go out before the first whole-file body arrives); then
+  // one stream carries the rest, instead of 30 s of refused requests.
+  const std::vector<std::int64_t> starts = server.getStarts();
+  EXPECT_LE(starts.size(), 10u) << testing::PrintToString(starts);
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), 0), 1);
 }
 
 TEST_F(FaultDownload, ALocalFileThatCannotBeMadeGivesOpenLocalFile) {
@@ -429,15 +435,37 @@ TEST_F(FaultDownload, RedirectLoopGivesTooManyRedirects) {
             ErrTooManyRedirects);
 }
 
+// Bytes each task of a saved record still lacks, as the next run will ask for them.
+std::int64_t MissingByRecord(const fs::path& record) {
+  tinyxml2::XMLDocument doc;
+  if (doc.LoadFile(record.string().c_str()) != tinyxml2::XML_SUCCESS) return -1;
+  std::int64_t length = 0, missing = 0;
+  doc.RootElement()->FirstChildElement("ContentLength")->QueryInt64Text(&length);
+  for (auto* t = doc.RootElement()->FirstChildElement("Task"); t; t = t->NextSiblingElement("Task")) {
+    std::int64_t end = 0, pos = 0;
+    int status = 0;
+    t->FirstChildElement("EndPos")->QueryInt64Text(&end);
+    t->FirstChildElement("DownloadedPos")->QueryInt64Text(&pos);
+    t->FirstChildElement("TaskStatus")->QueryIntText(&status);
+    if (status != TaskDone) missing += (end >= length ? end : end + 1) - pos;
+  }
+  return missing;
+}
+
 TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnlyTheRest) {
   FaultServer server(dltest::PatternBytes(16 * kSegmentSize));
+  std::atomic<std::int64_t> sent{0};
   std::atomic<bool> alive{true};
-  std::atomic<int> gets{0};
-  server.misbehave([&](const HttpRequest&, HttpConnection&, int) {
-    if (++gets == 5) alive = false;
-    // Requests after the cable is pulled take long enough that the download cannot finish first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(alive ? 30 : 300));
-    return false;
+  // Slices with pauses, so the cable is pulled in the middle of the runs.
+  server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int) {
+    const std::int64_t last = std::min<std::int64_t>(req.rangeLast, 16 * kSegmentSize - 1);
+    conn.send(Head206(req, last, 16 * kSegmentSize));
+    for (std::int64_t at = req.rangeFirst; at <= last; at += 65536) {
+      if (!conn.send(std::string_view(server.data()).substr(at, std::min<std::int64_t>(65536, last - at + 1)))) break;
+      if ((sent += 65536) >= 3 * kSegmentSize) alive = false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   });
   DownloadEnvironment env = Machine();
   env.isNetworkAlive = [&] { return alive.load(); };
@@ -445,28 +473,207 @@ TEST_F(FaultDownload, LostNetworkStopsWithTheRecordSavedAndTheNextRunFetchesOnly
   EXPECT_EQ(Download(server, "pkg.bin", env), ErrNetworkDown);
   EXPECT_TRUE(log.contains("network is  no  alive"));
   ASSERT_TRUE(fs::exists(local.string() + ".xml"));
-  const std::int64_t first = server.servedBytes();
-  EXPECT_GT(first, 0);
-  EXPECT_LT(first, 16 * kSegmentSize);
   EXPECT_EQ(fs::file_size(local), 16u * kSegmentSize);  // kept at full size, so the next run resumes
+  // The workers ended their runs at the next task boundary: most of the file is still missing.
+  const std::int64_t missing = MissingByRecord(local.string() + ".xml");
+  EXPECT_GT(missing, 4 * kSegmentSize);
+  EXPECT_LT(missing, 16 * kSegmentSize);
 
   server.misbehave(nullptr);
   EXPECT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
   EXPECT_EQ(dltest::Md5Of(dltest::ReadFile(local)), dltest::Md5Of(server.data()));
-  EXPECT_EQ(server.servedBytes(), 16 * kSegmentSize);  // nothing fetched twice
+  EXPECT_EQ(server.servedBytes(), missing);  // exactly what the record lacked
 }
 
-TEST_F(FaultDownload, FirstSegmentsGoOutInOrderOnePerWorker) {
+// A later run against a server that ignores ranges starts over only where the file was not written:
+// the stream passes over the tasks the record has as done.
+TEST_F(FaultDownload, AStreamPassesOverTasksAlreadyDone) {
+  const std::int64_t total = 6 * kSegmentSize;
+  FaultServer server(dltest::PatternBytes(static_cast<std::size_t>(total)));
+  server.misbehave([&](const HttpRequest&, HttpConnection& conn, int) {
+    conn.send(TestHttpServer::Response(200, server.data(), {}, "application/octet-stream"));
+    return true;
+  });
+  // Tasks 1 and 4 are done; their bytes here differ from the server's, so a rewrite would show.
+  std::string file = server.data();
+  const std::string mark = dltest::PatternBytes(kSegmentSize, 7);
+  file.replace(0, kSegmentSize, mark);
+  file.replace(3 * kSegmentSize, kSegmentSize, mark);
+  dltest::WriteFile(local, file);
+  std::string tasks;
+  for (int id = 1; id <= 6; ++id) {
+    const std::int64_t start = (id - 1) * kSegmentSize, end = id == 6 ? total : id * kSegmentSize - 1;
+    const bool done = id == 1 || id == 4;
+    tasks += "<Task><StartPos>" + std::to_string(start) + "</StartPos><EndPos>" + std::to_string(end) +
+             "</EndPos><DownloadedPos>" + std::to_string(done ? end : start) + "</DownloadedPos><RemotePath>" +
+             server.url() + "</RemotePath><LocalPath/><TaskStatus>" + (done ? "1" : "0") + "</TaskStatus><TaskId>" +
+             std::to_string(id) + "</TaskId><RequestTimes>0</RequestTimes></Task>";
+  }
+  dltest::WriteFile(local.string() + ".xml", "<TaskInfo><TasksCount>6</TasksCount><ContentLength>" +
+                                                 std::to_string(total) + "</ContentLength><DownloadTime>0</DownloadTime>" +
+                                                 tasks + "</TaskInfo>");
+  ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  const std::string result = dltest::ReadFile(local);
+  EXPECT_EQ(result.substr(0, kSegmentSize), mark);
+  EXPECT_EQ(result.substr(3 * kSegmentSize, kSegmentSize), mark);
+  EXPECT_EQ(result.substr(kSegmentSize, 2 * kSegmentSize), server.data().substr(kSegmentSize, 2 * kSegmentSize));
+  EXPECT_EQ(result.substr(4 * kSegmentSize), server.data().substr(4 * kSegmentSize));
+}
+
+// Besides every tenth of progress, the record is saved once 3 s have passed since the last save:
+// engine time here moves only when the test moves it.
+TEST_F(FaultDownload, TheRecordIsAlsoSavedAfterSomeSeconds) {
+  const std::int64_t total = 40 * kSegmentSize;
+  FaultServer server(dltest::PatternBytes(static_cast<std::size_t>(total)));
+  std::atomic<int> allowed{1};  // mebibytes the server may send of the first run
+  server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int attempt) {
+    if (req.rangeFirst != 0 || attempt > 0) return false;
+    const std::int64_t last = std::min<std::int64_t>(req.rangeLast, total - 1);
+    conn.send(Head206(req, last, total));
+    for (std::int64_t at = 0; at <= last; at += kSegmentSize) {
+      while (at / kSegmentSize >= allowed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!conn.send(std::string_view(server.data()).substr(at, std::min(kSegmentSize, last - at + 1)))) return true;
+    }
+    return true;
+  });
+  std::atomic<std::uint32_t> now{1000};
+  DownloadEnvironment env = Machine();
+  env.tickCount = [&] { return now.load(); };
+  const fs::path record = local.string() + ".xml";
+  // DownloadedPos of the second task in the saved record.
+  auto savedSecond = [&] {
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(record.string().c_str()) != tinyxml2::XML_SUCCESS) return std::int64_t{-1};
+    std::int64_t pos = -1;
+    doc.RootElement()->FirstChildElement("Task")->NextSiblingElement("Task")->FirstChildElement("DownloadedPos")->QueryInt64Text(&pos);
+    return pos;
+  };
+  auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 2500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return done();
+  };
+  // The last 4 KiB before `end` are in the local file.
+  auto onDisk = [&](std::int64_t end) {
+    std::ifstream in(local, std::ios::binary);
+    std::string tail(4096, '\0');
+    return in.seekg(end - 4096) && in.read(tail.data(), 4096) && tail == server.data().substr(end - 4096, 4096);
+  };
+
+  int result = 0;
+  std::thread download([&] {
+    CDownLoadImpl engine(nullptr, env);
+    engine.SetThreadCount(1);
+    result = engine.SuperDownloadFile(Wide(server.url()), Wide(local.string()), cdn, false, false);
+  });
+  // The first progress saves the record.
+  ASSERT_TRUE(waitFor([&] { return onDisk(kSegmentSize); }));
+  now += 1;
+  ASSERT_TRUE(waitFor([&] { return savedSecond() == kSegmentSize; }));
+  // A second mebibyte is 5 %: no tenth passed, and no time either.
+  allowed = 2;
+  ASSERT_TRUE(waitFor([&] { return onDisk(2 * kSegmentSize); }));
+  now += 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(savedSecond(), kSegmentSize);
+  // Three seconds later the record holds it.
+  now += 3000;
+  EXPECT_TRUE(waitFor([&] { return savedSecond() == 2 * kSegmentSize - 1; }));
+
+  allowed = 1000;
+  std::thread clock([&] {
+    while (!fs::exists(local.string() + ".done")) {
+      now += 10;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  download.join();
+  dltest::WriteFile(local.string() + ".done", "");
+  clock.join();
+  EXPECT_EQ(result, ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), server.data());
+}
+
+// One request covers a run of adjacent segments, a fair share of what is left per worker, so runs
+// shrink toward the end: with 4 workers and 10 segments the first round asks for runs of 3, 3, 3
+// and 1 segments in file order, and nothing else is needed.
+TEST_F(FaultDownload, RunsOfSegmentsGoOutInOrderAndShrinkTowardTheEnd) {
   FaultServer server(dltest::PatternBytes(10 * kSegmentSize));
   server.misbehave([](const HttpRequest&, HttpConnection&, int) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return false;
   });
   ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+  EXPECT_EQ(dltest::ReadFile(local), server.data());
   const std::vector<std::int64_t> starts = server.getStarts();
-  ASSERT_EQ(starts.size(), 10u);
-  EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.begin() + 4),
-            (std::set<std::int64_t>{0, kSegmentSize, 2 * kSegmentSize, 3 * kSegmentSize}));
+  EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.end()),
+            (std::set<std::int64_t>{0, 3 * kSegmentSize, 6 * kSegmentSize, 9 * kSegmentSize}));
+  EXPECT_EQ(starts.size(), 4u);
+  EXPECT_EQ(server.servedBytes(), 10 * kSegmentSize);
+}
+
+// Faults inside a run: the tasks before the fault stay complete, the rest are asked for again from
+// their written position, and nothing is fetched twice.
+TEST_F(FaultDownload, ARunBrokenPartWayKeepsItsCompleteTasksAndResumesTheRest) {
+  const std::int64_t total = 8 * kSegmentSize + 999;
+  const std::string data = dltest::PatternBytes(static_cast<std::size_t>(total));
+  const std::int64_t midSecond = kSegmentSize + kSegmentSize / 2;
+  struct Case {
+    const char* what;
+    std::function<void(const HttpRequest&, HttpConnection&)> first;  // the answer to the run at 0
+    std::int64_t resumeAt;
+  } cases[] = {
+      {"connection dropped inside the second task",
+       [&](const HttpRequest& req, HttpConnection& conn) {
+         conn.send(Head206(req, std::min<std::int64_t>(req.rangeLast, total - 1), total));
+         conn.send(std::string_view(data).substr(0, midSecond));
+         conn.close();
+       },
+       midSecond},
+      {"a shorter Content-Range than the run",
+       [&](const HttpRequest& req, HttpConnection& conn) {
+         conn.send(Head206(req, 2 * kSegmentSize - 1, total));
+         conn.send(std::string_view(data).substr(0, 2 * kSegmentSize));
+       },
+       2 * kSegmentSize},
+      {"body ends early at a task boundary",
+       [&](const HttpRequest& req, HttpConnection& conn) {
+         conn.send(Head206(req, std::min<std::int64_t>(req.rangeLast, total - 1), total));
+         conn.send(std::string_view(data).substr(0, 3 * kSegmentSize));
+         conn.close();
+       },
+       3 * kSegmentSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(local);
+    fs::remove(local.string() + ".xml");
+    FaultServer server(data);
+    server.misbehave([&](const HttpRequest& req, HttpConnection& conn, int attempt) {
+      if (req.rangeFirst != 0 || attempt > 0) return false;
+      c.first(req, conn);
+      return true;
+    });
+    CDownLoadImpl engine(nullptr, Machine());
+    engine.SetThreadCount(1);  // one worker: the whole file is one run
+    ASSERT_EQ(engine.SuperDownloadFile(Wide(server.url()), Wide(local.string()), cdn, false, false), ErrSuccess);
+    EXPECT_EQ(dltest::Md5Of(dltest::ReadFile(local)), dltest::Md5Of(data));
+    EXPECT_EQ(server.getStarts(), (std::vector<std::int64_t>{0, c.resumeAt}));
+  }
+}
+
+// A server that refuses every segment sees a few requests a second while the failures go on, not
+// thousands: the result and its rule stay (no progress for 30 s gives 10).
+TEST_F(FaultDownload, RefusedSegmentsAreRetriedAfterAGrowingPause) {
+  FaultServer server(dltest::PatternBytes(20 * kSegmentSize));
+  server.misbehave([](const HttpRequest&, HttpConnection& conn, int) {
+    conn.send(TestHttpServer::Response(503, "busy"));
+    return true;
+  });
+  EXPECT_EQ(Download(server), ErrNoProgress);
+  // 30 s of engine time: about 5 rounds while the pause grows to 1 s, then one round a second,
+  // 4 workers each; with immediate retries this was thousands.
+  EXPECT_GT(server.getStarts().size(), 4u);
+  EXPECT_LT(server.getStarts().size(), 4u * 60);
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ TEST_F(Tool, KilledHalfwayResumesToTheExactFile) {
                             dir.path() / "err1.txt");
   ASSERT_GT(first, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (served < size / 2 && std::chrono::steady_clock::now() < deadline)
+  // Bytes sent can sit in socket buffers while a loaded machine keeps the tool from reading them:
+  // wait for its first record save as well.
+  while ((served < size / 2 || !fs::exists(local.string() + ".xml")) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   kill(first, SIGKILL);
   EXPECT_EQ(Wait(first), 128 + SIGKILL);
@@ -134,6 +136,31 @@ TEST_F(Tool, KilledHalfwayResumesToTheExactFile) {
   // Lost at most: what arrived after the last tenth-of-progress save, and the workers' unwritten buffers.
   EXPECT_LT(served, size - servedBefore / 2);
   EXPECT_LE(servedBefore + served, size + size / 10 + 5 * kSegmentSize);
+}
+
+// A disk that refuses bytes ends the download at once with 7 (not 10 after 30 s of retries), the
+// cause in the log and the record saved. The file size limit of the shell stands in for a full disk.
+TEST_F(Tool, AFailingLocalWriteEndsAtOnceWithTheCauseLogged) {
+  settings.set("platform", "network_alive", "1");
+  const std::string data = dltest::PatternBytes(8 * kSegmentSize);
+  TestHttpServer server([&](const HttpRequest& req, HttpConnection& conn) { qmtest::ServeFileBytes(req, conn, data); });
+  const fs::path local = dir.path() / "pkg.bin";
+  const fs::path log = dir.path() / "download.log";
+  // Writes past 2 MiB (4 MiB where blocks are 1 KiB) fail with "file too large" instead of a signal.
+  const std::string script = "trap '' XFSZ; ulimit -f 4096; exec \"$0\" download --log \"$1\" \"$2\" \"$3\"";
+  std::vector<std::string> args{"/bin/sh", "-c", script, QMCTL_PATH, log.string(), server.origin() + "/pkg.bin",
+                                local.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ), 0);
+  EXPECT_EQ(Wait(pid), 7);
+  const std::string text = dltest::ReadFile(log);
+  EXPECT_NE(text.find(" [Error]: write local file fail"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Write error: File too large"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(local.string() + ".xml"));
+  EXPECT_LE(server.requestCount(), 1u + 4u);  // the probe and the first round of runs
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ std::vector<std::size_t> Feed(CDownloadThread& worker, const std::vector<std::st
   std::vector<std::size_t> accepted;
   for (std::string line : lines) {
     line += "\r\n";
-    accepted.push_back(CLibcurlTool::HeaderCallback(line.data(), 1, line.size(), &worker));
+    accepted.push_back(CLibcurlTool::HeaderCallback(line.data(), 1, line.size(), static_cast<ISegmentSink*>(&worker)));
   }
   return accepted;
 }

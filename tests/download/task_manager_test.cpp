@@ -155,7 +155,9 @@ TEST(TaskGeneration, ALengthBeyondTheEngineIsNoLength) {
   m.m_nProbeRetryMs = 1;
   EXPECT_EQ(m.generateDownloadTask(""), ErrGetContentLength);
   EXPECT_TRUE(m.allTasks().empty());
-  EXPECT_TRUE(log.contains(" Get Contentlength = 0, error length 2147483648 too large"));
+  // The line as it is known, the reason on a line of its own.
+  EXPECT_TRUE(log.hasLine(" Get Contentlength = 0"));
+  EXPECT_TRUE(log.hasLine(" Get Contentlength error: length 2147483648 too large"));
 }
 
 TEST(TaskGeneration, FailedProbesGiveNoTasksAndTheRightCode) {
@@ -303,12 +305,14 @@ TEST_F(ResumeRecord, DamagedOrForeignRecordsAreReplacedByFreshTasks) {
     EXPECT_EQ(log.contains(" taskinfo file error"), c.check != 1);
     EXPECT_EQ(log.contains(" Load tasks from file success!"), c.check == 1);
     ASSERT_EQ(loaded->allTasks().size(), 3u);
-    // Fresh tasks start at their beginnings and go to the server's address.
-    if (c.check != 1)
-      for (std::size_t i = 0; i < 3; ++i) {
+    // Fresh tasks start at their beginnings. Fresh and restored tasks alike go to this run's
+    // address, not to the record's (a signed address there may have expired).
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (c.check != 1) {
         EXPECT_EQ(loaded->task(i)->DownloadedPos, loaded->task(i)->StartPos);
-        EXPECT_EQ(loaded->task(i)->RemotePath, server->origin() + "/pkg.bin");
       }
+      EXPECT_EQ(loaded->task(i)->RemotePath, server->origin() + "/pkg.bin");
+    }
   }
 }
 

@@ -35,6 +35,7 @@ std::int64_t RandomAccessFile::writeAt(std::int64_t offset, const void* data, st
   while (done < size) {
     const ssize_t n = ::pwrite(static_cast<int>(m_handle), p + done, size - done, offset + done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) m_error = errno;
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }

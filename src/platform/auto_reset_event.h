@@ -1,8 +1,11 @@
 // An auto-reset event: set() releases one wait; a set() without a waiter is kept until the next wait.
+// Built on std::condition_variable alone, so every platform's build shares it.
 #pragma once
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+namespace platform {
 
 class AutoResetEvent {
  public:
@@ -31,3 +34,5 @@ class AutoResetEvent {
   std::condition_variable m_cv;
   bool m_signalled = false;
 };
+
+}  // namespace platform
