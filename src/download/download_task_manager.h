@@ -2,6 +2,7 @@
 // All operations run on one thread at a time (the caller during set-up, then the driver).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <curl/curl.h>
@@ -46,6 +47,9 @@ class CDownloadTaskManager : public CTaskManager {
 
   // Pause between failed length probes (tests shorten it).
   unsigned m_nProbeRetryMs = 100;
+  // Tests only: runs while a save reads a task's progress, between its two reads, so that a test
+  // can finish the task exactly there.
+  std::function<void(CDownloadTask&)> m_betweenProgressReads;
 
  private:
   std::string m_strRecordPath;
