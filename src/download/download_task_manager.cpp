@@ -108,11 +108,15 @@ int CDownloadTaskManager::loadDownloadTask(const std::string& label) {
 int CDownloadTaskManager::checkTaskInfo() {
   CURLcode code = CURLE_OK;
   std::string cdn;
-  if (getContentLength(code, cdn) != ContentLength) return 2;
-  // A record this program wrote never has these; anything else is a damaged record.
+  return checkTaskInfo(getContentLength(code, cdn));
+}
+
+int CDownloadTaskManager::checkTaskInfo(std::int64_t probedLength) const {
+  if (probedLength != ContentLength) return 2;
+  // A record this program wrote never has these; anything else is a damaged record. Every number
+  // of the record is checked against the length before any arithmetic is done with it.
+  if (ContentLength < 0 || ContentLength >= kMaxContentLength) return 3;
   if (TasksCount != static_cast<int>(m_allTasks.size()) || DownloadTime < 0) return 3;
-  // ContentLength equals a probed length (below 2 GiB) by now; every other number of the record is
-  // checked against it before any arithmetic is done with it.
   std::int64_t expected = 0;
   for (std::size_t i = 0; i < m_allTasks.size(); ++i) {
     const CDownloadTask* t = task(i);

@@ -24,6 +24,8 @@ class CDownloadTaskManager : public CTaskManager {
   int readTaskInfo();
   // 1 valid, 2 the file's length changed, 3 the segments do not fit together.
   int checkTaskInfo();
+  // The same check against a length learned otherwise (checkTaskInfo probes it).
+  int checkTaskInfo(std::int64_t probedLength) const;
   void resetTasks();
 
   bool allDone() const;
