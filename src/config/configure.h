@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ class CConfigure {
   int loadConfigFile(CPaintManagerUI& manager);
   // Queries the update server; 1 when a <Downloader> element was found and kept.
   int getDownloadInfoXml(bool bSync);
+  // Keeps the first whole <Downloader> element of a reply; 1 when there was one, otherwise the
+  // element kept before stays.
+  int keepDownloaderElement(std::string_view reply);
   // 1 when the kept element was parsed into the record.
   int parseDownloadInfoXml();
   int printContent();

@@ -93,6 +93,10 @@ int CConfigure::getDownloadInfoXml(bool bSync) {
   }
 
   // Whatever the transfer result, a whole element in what did arrive is used.
+  return keepDownloaderElement(reply);
+}
+
+int CConfigure::keepDownloaderElement(std::string_view reply) {
   const std::size_t open = reply.find("<Downloader>");
   if (open == std::string::npos) return 0;
   const std::size_t close = reply.find("</Downloader>", open + 12);

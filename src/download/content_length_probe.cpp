@@ -10,7 +10,6 @@
 namespace {
 // Probes per length query: a Location that never ends, or too many redirects, stops here.
 constexpr int kMaxProbes = 10;
-constexpr std::int64_t kMaxContentLength = std::int64_t{1} << 31;
 }  // namespace
 
 std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string& cdn) {

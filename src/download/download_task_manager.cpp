@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
 #include "download/error_codes.h"
 #include "platform/clock.h"
@@ -109,13 +110,20 @@ int CDownloadTaskManager::loadDownloadTask(const std::string& label) {
 int CDownloadTaskManager::checkTaskInfo() {
   CURLcode code = CURLE_OK;
   std::string cdn;
-  if (getContentLength(code, cdn) != ContentLength) return 2;
-  // A record this program wrote never has these; anything else is a damaged record.
-  if (TasksCount != static_cast<int>(m_allTasks.size())) return 3;
+  return checkTaskInfo(getContentLength(code, cdn));
+}
+
+int CDownloadTaskManager::checkTaskInfo(std::int64_t probedLength) const {
+  if (probedLength != ContentLength) return 2;
+  // A record this program wrote never has these; anything else is a damaged record. Every number
+  // of the record is checked against the length before any arithmetic is done with it.
+  if (ContentLength < 0 || ContentLength >= kMaxContentLength) return 3;
+  if (TasksCount != static_cast<int>(m_allTasks.size()) || DownloadTime < 0) return 3;
   std::int64_t expected = 0;
   for (std::size_t i = 0; i < m_allTasks.size(); ++i) {
     const CDownloadTask* t = task(i);
-    if (t->StartPos != (static_cast<std::int64_t>(t->TaskId) - 1) * kSegmentSize || t->StartPos != expected) return 3;
+    if (t->StartPos != expected || t->EndPos < t->StartPos || t->EndPos > ContentLength) return 3;
+    if (t->StartPos != (static_cast<std::int64_t>(t->TaskId) - 1) * kSegmentSize) return 3;
     const std::int64_t pos = t->DownloadedPos;
     if (pos < t->StartPos || pos > t->EndPos || (t->TaskStatus == TaskDone && pos != t->EndPos)) return 3;
     expected = t->EndPos + 1;
@@ -151,6 +159,10 @@ int CDownloadTaskManager::totalRequests() const {
 }
 
 std::int64_t CDownloadTaskManager::addDownloadTime(std::int64_t ms) {
-  DownloadTime += ms;
+  // The sum starts from a record's number: it stops at the top instead of wrapping around.
+  if (ms > 0 && DownloadTime > std::numeric_limits<std::int64_t>::max() - ms)
+    DownloadTime = std::numeric_limits<std::int64_t>::max();
+  else
+    DownloadTime += ms;
   return DownloadTime;
 }

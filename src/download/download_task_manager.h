@@ -2,6 +2,7 @@
 // All operations run on one thread at a time (the caller during set-up, then the driver).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <curl/curl.h>
@@ -23,6 +24,8 @@ class CDownloadTaskManager : public CTaskManager {
   int readTaskInfo();
   // 1 valid, 2 the file's length changed, 3 the segments do not fit together.
   int checkTaskInfo();
+  // The same check against a length learned otherwise (checkTaskInfo probes it).
+  int checkTaskInfo(std::int64_t probedLength) const;
   void resetTasks();
 
   bool allDone() const;
@@ -46,6 +49,9 @@ class CDownloadTaskManager : public CTaskManager {
 
   // Pause between failed length probes (tests shorten it).
   unsigned m_nProbeRetryMs = 100;
+  // Tests only: runs while a save reads a task's progress, between its two reads, so that a test
+  // can finish the task exactly there.
+  std::function<void(CDownloadTask&)> m_betweenProgressReads;
 
   // How the last length probe ended, for a caller that explains a failure to a person.
   struct ProbeOutcome {

@@ -58,12 +58,17 @@ int CDownloadTaskManager::saveTaskInfo() {
   for (std::size_t i = 0; i < m_allTasks.size(); ++i) {
     const CDownloadTask* t = task(i);
     tinyxml2::XMLElement* e = root->InsertNewChildElement("Task");
+    // Status before position: a worker stores the final position before it marks the task done,
+    // so a "done" read here always comes with the position of a complete segment.
+    const int status = t->TaskStatus.load();
+    if (m_betweenProgressReads) m_betweenProgressReads(*task(i));
+    const std::int64_t pos = t->DownloadedPos.load();
     AddChild(e, "StartPos", t->StartPos);
     AddChild(e, "EndPos", t->EndPos);
-    AddChild(e, "DownloadedPos", t->DownloadedPos.load());
+    AddChild(e, "DownloadedPos", pos);
     AddChild(e, "RemotePath", t->RemotePath);
     AddChild(e, "LocalPath", t->LocalPath);
-    AddChild(e, "TaskStatus", static_cast<std::int64_t>(t->TaskStatus.load()));
+    AddChild(e, "TaskStatus", static_cast<std::int64_t>(status));
     AddChild(e, "TaskId", static_cast<std::int64_t>(t->TaskId.load()));
     AddChild(e, "RequestTimes", static_cast<std::int64_t>(t->RequestTimes.load()));
   }

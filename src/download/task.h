@@ -5,6 +5,8 @@
 #include <string>
 
 inline constexpr std::int64_t kSegmentSize = 1048576;
+// The engine supports files below 2 GiB.
+inline constexpr std::int64_t kMaxContentLength = std::int64_t{1} << 31;
 
 enum TaskState : int { TaskNew = 0, TaskDone = 1, TaskFailed = 2, TaskRunning = 3 };
 

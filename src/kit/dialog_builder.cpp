@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "kit/control_factory.h"
 #include "kit/paint_manager.h"
@@ -38,6 +39,8 @@ std::unique_ptr<CControlUI> CDialogBuilder::CreateFromXml(std::string_view xml, 
   m_lastError.clear();
   m_skipped.clear();
   m_nodes = 0;
+  m_text = 0;
+  m_textFull = false;
   auto holder = std::make_unique<CContainerUI>();
   holder->SetTag(L"Window");
   if (!ParseDocument(xml, manager, true, 0, *holder, m_lastError)) return nullptr;
@@ -64,6 +67,7 @@ bool CDialogBuilder::ParseDocument(std::string_view xml, CPaintManagerUI* manage
     return false;
   }
   if (EqualsNoCase(Wide(root->Name()), L"Window")) {
+    if (topLevel && !TakeText(*root)) return true;
     if (topLevel && manager)
       for (const auto* a = root->FirstAttribute(); a; a = a->Next())
         manager->SetWindowAttribute(Wide(a->Name()), Wide(a->Value()));
@@ -79,7 +83,7 @@ void CDialogBuilder::ParseChildren(const tinyxml2::XMLElement& element, CPaintMa
   for (const auto* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
     const std::wstring tag = Wide(child->Name());
     if (windowLevel && IsResourceTag(tag)) {
-      if (m_nodes >= kMaxNodes) return;
+      if (Full() || !TakeText(*child)) return;
       ++m_nodes;
       if (manager) {
         CPaintManagerUI::ResourceEntry entry{tag, {}};
@@ -100,7 +104,7 @@ void CDialogBuilder::ParseControl(const tinyxml2::XMLElement& element, CPaintMan
     ExpandInclude(element, manager, depth, parent);
     return;
   }
-  if (m_nodes >= kMaxNodes) return;
+  if (Full() || !TakeText(element)) return;
   ++m_nodes;
 
   const bool hasChildren = element.FirstChildElement() != nullptr;
@@ -122,6 +126,7 @@ void CDialogBuilder::ParseControl(const tinyxml2::XMLElement& element, CPaintMan
 
 void CDialogBuilder::ExpandInclude(const tinyxml2::XMLElement& element, CPaintManagerUI* manager, int depth,
                                    CContainerUI& parent) {
+  if (Full()) return;
   const std::wstring source = Wide(element.Attribute("source"));
   if (depth >= kMaxIncludeDepth) {
     m_skipped.push_back(source + L": included too deep");
@@ -134,7 +139,7 @@ void CDialogBuilder::ExpandInclude(const tinyxml2::XMLElement& element, CPaintMa
     m_skipped.push_back(source + L": not found");
     return;
   }
-  for (int i = 0; i < count && m_nodes < kMaxNodes; ++i) {
+  for (int i = 0; i < count && !Full(); ++i) {
     ++m_nodes;
     std::wstring error;
     if (!ParseDocument(bytes, manager, false, depth + 1, parent, error)) {
@@ -142,4 +147,17 @@ void CDialogBuilder::ExpandInclude(const tinyxml2::XMLElement& element, CPaintMa
       return;
     }
   }
+}
+
+bool CDialogBuilder::TakeText(const tinyxml2::XMLElement& element) {
+  if (m_textFull) return false;
+  std::size_t text = 0;
+  for (const auto* a = element.FirstAttribute(); a; a = a->Next())
+    text += std::strlen(a->Name()) + std::strlen(a->Value());
+  if (text > kMaxLayoutText - m_text) {
+    m_textFull = true;
+    return false;
+  }
+  m_text += text;
+  return true;
 }

@@ -21,6 +21,9 @@ class CDialogBuilder {
   // A layout never needs more elements than this (controls, resources, include passes); the rest
   // of a runaway skin is left out.
   static constexpr std::size_t kMaxNodes = 100000;
+  // Nor more attribute text than this (bytes as the files spell them; the package's main window
+  // needs well under 1 MiB). Includes can repeat a file's text, so the count alone bounds nothing.
+  static constexpr std::size_t kMaxLayoutText = 8u << 20;
 
   // Loads the file from the skin (UTF-8, with or without byte-order mark). With a manager, the
   // attributes of the top <Window> element and the resource elements go to it; the caller attaches
@@ -45,5 +48,12 @@ class CDialogBuilder {
 
   std::wstring m_lastError;
   std::vector<std::wstring> m_skipped;
+  // Takes the element's attribute text from the budget; false (and nothing more is built) when
+  // it does not fit.
+  bool TakeText(const tinyxml2::XMLElement& element);
+  bool Full() const { return m_nodes >= kMaxNodes || m_textFull; }
+
   std::size_t m_nodes = 0;
+  std::size_t m_text = 0;
+  bool m_textFull = false;
 };

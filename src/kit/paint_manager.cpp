@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "kit/zip_archive.h"
@@ -57,10 +56,25 @@ bool CPaintManagerUI::LoadResourceFile(std::wstring_view name, std::string& byte
   std::string narrow = FuntionImpl::WideToUtf8(name);
   if (auto zip = GetResourceZip()) return zip->ReadEntry(narrow, bytes);
   std::replace(narrow.begin(), narrow.end(), '\\', '/');
-  std::ifstream in(GetResourcePath() / narrow, std::ios::binary);
+  // Like a zip entry: a regular file (a folder threw from the stream, a device never ends) of at
+  // most kMaxEntrySize bytes. istream::read turns read errors into badbit instead of throwing.
+  const std::filesystem::path path = GetResourcePath() / narrow;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  char buf[16384];
+  bool tooLarge = false;
+  while (!tooLarge && (in.read(buf, sizeof buf) || in.gcount() > 0)) {
+    const auto n = static_cast<std::size_t>(in.gcount());
+    tooLarge = bytes.size() + n > CZipArchive::kMaxEntrySize;
+    if (!tooLarge) bytes.append(buf, n);
+  }
+  if (tooLarge || in.bad()) {
+    bytes.clear();
+    return false;
+  }
+  return true;
 }
 
 void CPaintManagerUI::AttachDialog(std::unique_ptr<CControlUI> root) {

@@ -48,12 +48,24 @@ bool CZipArchive::ReadEntry(std::string_view name, std::string& bytes) const {
   if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
   zip_file_t* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
   if (!file) return false;
-  if (st.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<std::size_t>(st.size));
+  // The size in the archive is only a claim: it sizes nothing. libzip reports an entry whose bytes
+  // end before or after it (and a bad checksum) as a read error at the end.
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxEntrySize) {
+    zip_fclose(file);
+    return false;
+  }
   char buf[16384];
   zip_int64_t n;
-  while ((n = zip_fread(file, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<std::size_t>(n));
+  bool tooLarge = false;
+  while ((n = zip_fread(file, buf, sizeof buf)) > 0) {
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxEntrySize) {
+      tooLarge = true;
+      break;
+    }
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
   zip_fclose(file);
-  if (n < 0) {
+  if (n < 0 || tooLarge) {
     bytes.clear();
     return false;
   }

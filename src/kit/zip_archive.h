@@ -10,6 +10,9 @@ typedef struct zip zip_t;
 
 class CZipArchive {
  public:
+  // No file of a skin comes near this; a larger one is treated as damaged (a zip bomb or a lie).
+  static constexpr std::size_t kMaxEntrySize = 32u << 20;
+
   // Keeps its own copy of the bytes. Null when they are not a zip archive.
   static std::unique_ptr<CZipArchive> OpenFromMemory(const void* data, std::size_t size);
   ~CZipArchive();

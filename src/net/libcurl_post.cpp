@@ -1,16 +1,9 @@
 #include "net/libcurl_tool.h"
+#include "net/text_reply.h"
 #include "net/transfer_profiles.h"
 #include "system/logging.h"
 
 namespace {
-
-// Fails (and so aborts the transfer) only when there is nothing to append or nowhere to put it.
-size_t AppendReply(char* data, size_t size, size_t count, void* target) {
-  if (!data || !target) return 0;
-  const size_t bytes = size * count;
-  static_cast<std::string*>(target)->append(data, bytes);
-  return bytes;
-}
 
 struct EasyHandle {
   CURL* handle = curl_easy_init();
@@ -34,9 +27,11 @@ int CLibcurlTool::HttpPost(const std::string& url, const std::string& body, std:
   curl_easy_setopt(h, CURLOPT_POST, 1L);
   curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendReply);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response);
+  qmnet::TextReply reply{&response};
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &qmnet::AppendTextReply);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
   CURLcode rc = applyTls(h, caFile);
   if (rc == CURLE_OK) rc = curl_easy_perform(h);
+  if (reply.tooLong) qmnet::LogTooLongReply(url);
   return rc;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/append_hook.h"
+#include "net/text_reply.h"
 #include "net/transfer_profiles.h"
 #include "platform/certificate_store.h"
 #include "system/endpoints.h"
@@ -56,10 +56,12 @@ CURLcode CLibcurlTool::httpGet(const std::string& url, std::string& response, bo
   curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(m_pCurl, CURLOPT_HEADER, 0L);
   curl_easy_setopt(m_pCurl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &qmnet::AppendToString);
-  curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &response);
+  qmnet::TextReply reply{&response};
+  curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &qmnet::AppendTextReply);
+  curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &reply);
   CURLcode rc = applyTls(m_pCurl);
   if (rc == CURLE_OK) rc = curl_easy_perform(m_pCurl);
+  if (reply.tooLong) qmnet::LogTooLongReply(url);
   if (rc != CURLE_OK && logError) figureError(rc);
   return rc;
 }

@@ -381,11 +381,16 @@ TEST_F(FaultDownload, FailingSegmentsEndTheDownloadOnACdnOnly) {
     conn.send(TestHttpServer::Response(503, "busy"));
     return true;
   });
+  // The CDN rule needs more than 15 failed requests inside the 30 s of engine time the no-progress
+  // rule allows; at a hundredfold clock that is 0.3 s of real time, which a loaded machine or a
+  // sanitizer build can spend on far fewer requests. Back-off runs on the same clock.
+  DownloadEnvironment env = FastClockMachine();
+  env.tickCount = dltest::ScaledClock(20);
   for (const char* name : {"dl.pkg.bin", "pkg.bin"}) {
     SCOPED_TRACE(name);
     const bool isCdn = std::string(name).find("dl.") == 0;
     dltest::LogLines log;
-    EXPECT_EQ(Download(server, name), isCdn ? ErrCdnFail : ErrNoProgress);
+    EXPECT_EQ(Download(server, name, env), isCdn ? ErrCdnFail : ErrNoProgress);
     bool found = false;
     for (const std::string& line : log.messages()) {
       int requests = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "download/download_task_manager.h"
@@ -314,6 +315,65 @@ TEST_F(ResumeRecord, DamagedOrForeignRecordsAreReplacedByFreshTasks) {
       EXPECT_EQ(loaded->task(i)->RemotePath, server->origin() + "/pkg.bin");
     }
   }
+}
+
+// A worker finishing a task writes its position, then its status. A save between the worker's two
+// writes must not record the status of after with the position of before: the next run would reject
+// the record and fetch the whole file again.
+TEST_F(ResumeRecord, ASaveWhileATaskFinishesRecordsAConsistentPair) {
+  auto m = Manager();
+  ASSERT_EQ(m->generateDownloadTask(""), ErrSuccess);
+  CDownloadTask& finishing = *m->task(1);
+  finishing.DownloadedPos = 1500000;
+  finishing.TaskStatus = TaskRunning;
+  m->m_betweenProgressReads = [&](CDownloadTask& t) {
+    if (&t != &finishing) return;
+    t.DownloadedPos = t.EndPos;
+    t.TaskStatus = TaskDone;
+  };
+  ASSERT_EQ(m->saveTaskInfo(), 1);
+
+  auto restored = Manager();
+  restored->readTaskInfo();
+  ASSERT_EQ(restored->allTasks().size(), 3u);
+  const CDownloadTask& saved = *restored->task(1);
+  EXPECT_TRUE(saved.TaskStatus != TaskDone || saved.DownloadedPos == saved.EndPos)
+      << "status " << saved.TaskStatus << " at " << saved.DownloadedPos;
+  EXPECT_EQ(restored->checkTaskInfo(), 1);
+}
+
+// Numbers in a record are checked before any arithmetic is done with them.
+TEST_F(ResumeRecord, OutOfRangeNumbersAreDamageNotArithmetic) {
+  const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  const std::string rest = Task(1048576, 2097151, 1048576, 0, 2) + Task(2097152, 3145728, 2097152, 0, 3);
+  struct Case {
+    const char* what;
+    std::string record;
+  } cases[] = {
+      {"first segment ends at the largest number", RecordWith(Task(0, top, 0, 0, 1) + rest)},
+      {"last segment ends at the largest number",
+       RecordWith(Task(0, 1048575, 0, 0, 1) + Task(1048576, 2097151, 1048576, 0, 2) + Task(2097152, top, 2097152, 0, 3))},
+      {"segment ends before it starts", RecordWith(Task(0, -2, 0, 0, 1) + rest)},
+      {"lowest task id", RecordWith(Task(0, 1048575, 0, 0, std::numeric_limits<int>::min()) + rest)},
+      {"negative download time",
+       "<TaskInfo><TasksCount>3</TasksCount><ContentLength>3145728</ContentLength><DownloadTime>-5</DownloadTime>" +
+           Task(0, 1048575, 0, 0, 1) + rest + "</TaskInfo>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dltest::WriteFile(record, c.record);
+    auto m = Manager();
+    m->readTaskInfo();
+    EXPECT_EQ(m->checkTaskInfo(), 3);
+  }
+
+  // A time the record may hold adds up without wrapping around.
+  dltest::WriteFile(record, "<TaskInfo><TasksCount>3</TasksCount><ContentLength>3145728</ContentLength><DownloadTime>" +
+                                std::to_string(top) + "</DownloadTime>" + Task(0, 1048575, 0, 0, 1) + rest + "</TaskInfo>");
+  auto m = Manager();
+  ASSERT_EQ(m->loadDownloadTask(""), ErrSuccess);
+  EXPECT_EQ(m->DownloadTime, top);
+  EXPECT_EQ(m->addDownloadTime(1000), top);
 }
 
 TEST_F(ResumeRecord, AFailedSaveLeavesTheOldRecordWhole) {

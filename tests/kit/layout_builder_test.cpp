@@ -2,6 +2,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -9,7 +11,10 @@
 #include "kit/control_factory.h"
 #include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
+#include "kit/zip_archive.h"
 #include "platform/resource.h"
+#include "support/temp_dir.h"
+#include "system/text_helpers.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -177,6 +182,68 @@ TEST_F(LayoutBuilder, RepeatsCountedIncludesAndKeepsSeveralTopControls) {
   ASSERT_EQ(root->GetCount(), 4u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(root->GetItemAt(i)->GetAttribute(L"group"), L"image_play_option");
   EXPECT_EQ(m_manager.FindControl(L"last"), root->GetItemAt(3));
+}
+
+// Every attribute text of the tree, counted as the layout file spells it (UTF-8).
+std::size_t TextIn(const CControlUI& control) {
+  std::size_t total = 0;
+  for (const auto& [name, value] : control.GetAttributes())
+    total += FuntionImpl::WideToUtf8(name).size() + FuntionImpl::WideToUtf8(value).size();
+  for (std::size_t i = 0; i < control.GetCount(); ++i) total += TextIn(*control.GetItemAt(i));
+  return total;
+}
+
+// Includes multiply text: a small layout repeating a file with one long label would grow past
+// any address space if only the number of controls were bounded.
+TEST_F(LayoutBuilder, StopsAtTheTextBoundHoweverIncludesRepeatText) {
+  const std::string megabyte(1u << 20, 'x');
+  const std::size_t fits = CDialogBuilder::kMaxLayoutText / megabyte.size();
+  std::string separate;
+  for (int i = 0; i < 100000; ++i) separate += "<Include source=\"big.xml\" />";
+  struct Case {
+    const char* what;
+    std::string layout;
+  };
+  const Case cases[] = {
+      {"one counted include, a few more than fit",
+       "<Window><Include source=\"big.xml\" count=\"" + std::to_string(fits + 4) +
+           "\" /><Label name=\"after\" /></Window>"},
+      {"one include counted 100000 times", "<Window><Include source=\"big.xml\" count=\"100000\" /></Window>"},
+      {"100000 includes", "<Window>" + separate + "</Window>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseSkin({{"Main.xml", c.layout}, {"big.xml", "<Label name=\"big\" text=\"" + megabyte + "\" />"}});
+    ASSERT_TRUE(Load(L"Main.xml")) << m_builder.GetLastError();
+    const CControlUI& root = *m_manager.GetRoot();
+    EXPECT_LE(TextIn(root), CDialogBuilder::kMaxLayoutText);
+    EXPECT_GE(root.GetCount(), fits - 1) << "the layout is built up to the bound";
+    EXPECT_EQ(m_manager.FindControl(L"after"), nullptr) << "what follows the bound is left out";
+  }
+}
+
+// Without a zip the skin comes from a folder: only its regular files are layouts, bounded like zip
+// entries. Found by fuzzing: an include naming a folder threw out of the builder.
+TEST_F(LayoutBuilder, AFolderSkinReadsOnlyRegularFilesWithinTheEntryCap) {
+  qmtest::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "skin");
+  std::ofstream(dir.path() / "kept.xml") << "<Label name=\"kept\" text=\"here\" />";
+  std::ofstream(dir.path() / "huge.xml").close();
+  std::filesystem::resize_file(dir.path() / "huge.xml", CZipArchive::kMaxEntrySize + 1);
+  CPaintManagerUI::Term();
+  CPaintManagerUI::SetResourcePath(dir.path());
+  for (const char* source : {"skin", ".", "huge.xml", "/dev/zero"}) {
+    SCOPED_TRACE(source);
+    std::string layout = "<Window><VerticalLayout><Include source=\"" + std::string(source) +
+                         "\" /><Include source=\"kept.xml\" /></VerticalLayout></Window>";
+    CDialogBuilder builder;
+    auto root = builder.CreateFromXml(layout);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->FindSubControl(L"kept"));
+    ASSERT_EQ(builder.GetSkippedIncludes().size(), 1u);
+    EXPECT_NE(builder.GetSkippedIncludes()[0].find(L"not found"), std::wstring::npos);
+  }
+  CPaintManagerUI::SetResourcePath({});
 }
 
 TEST_F(LayoutBuilder, RegisteredCustomControlsAreMadeByTheirCreator) {
