@@ -170,9 +170,11 @@ bool CDownloadThread::flush() {
 bool CDownloadThread::writeOut(const char* data, std::size_t count) {
   CDownloadTask* t = task();
   std::int64_t written;
+  int error;
   {
     std::lock_guard<platform::NamedMutex> lock(*m_pFileMutex);
     written = m_pFile->writeAt(m_nNextPos, data, count);
+    error = m_pFile->lastError();  // the file is shared: its error only under the mutex
     if (written < 0) written = 0;
     m_nNextPos += written;
     // DownloadedPos = EndPos means complete, so a segment short of only its last byte stays one below.
@@ -184,7 +186,7 @@ bool CDownloadThread::writeOut(const char* data, std::size_t count) {
   if (written == static_cast<std::int64_t>(count)) return true;
   // The local disk refused bytes (full, failing): no later request can do better.
   int expected = 0;
-  m_pSignals->writeError.compare_exchange_strong(expected, m_pFile->lastError() ? m_pFile->lastError() : -1);
+  m_pSignals->writeError.compare_exchange_strong(expected, error ? error : -1);
   m_pSignals->writeFailed = true;
   return false;
 }
