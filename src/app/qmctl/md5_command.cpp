@@ -1,6 +1,7 @@
 // qmctl md5: digests as md5sum prints them.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/qmctl/arguments.h"
@@ -11,12 +12,16 @@
 
 namespace {
 
-// md5sum's form for a name holding a backslash or a line break: the line starts with a backslash
-// and the name carries those two escaped, so that every line still reads back as one entry.
+// md5sum's form for a name holding a line break (or a backslash where it is no path separator):
+// the line starts with a backslash and the name carries those escaped, so that every line still
+// reads back as one entry. Where the backslash separates folders it is in every path and stays.
 std::string Line(const std::string& hex, const std::string& name) {
-  if (name.find_first_of("\\\n") == std::string::npos) return hex + "  " + name + "\n";
+  constexpr bool kBackslashSeparates = std::filesystem::path::preferred_separator == '\\';
+  const char* special = kBackslashSeparates ? "\n" : "\\\n";
+  if (name.find_first_of(special) == std::string::npos) return hex + "  " + name + "\n";
   std::string escaped;
-  for (char c : name) escaped += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : std::string(1, c);
+  for (char c : name)
+    escaped += c == '\n' ? "\\n" : c == '\\' && !kBackslashSeparates ? "\\\\" : std::string(1, c);
   return "\\" + hex + "  " + escaped + "\n";
 }
 
