@@ -98,18 +98,7 @@ TEST_F(Tool, KilledHalfwayResumesToTheExactFile) {
   std::atomic<bool> slow{true};
   TestHttpServer server([&](const HttpRequest& req, HttpConnection& conn) {
     if (req.method != "GET" || req.rangeFirst < 0) return qmtest::ServeFileBytes(req, conn, data);
-    const std::int64_t last = std::min<std::int64_t>(req.rangeLast, size - 1);
-    conn.send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(req.rangeFirst) + "-" +
-              std::to_string(last) + "/" + std::to_string(size) + "\r\nContent-Length: " +
-              std::to_string(last - req.rangeFirst + 1) + "\r\n\r\n");
-    // Slices with pauses while the first run goes on, so the kill lands in the middle of segments.
-    constexpr std::int64_t kSlice = 128 * 1024;
-    for (std::int64_t at = req.rangeFirst; at <= last; at += kSlice) {
-      const std::int64_t n = std::min(kSlice, last - at + 1);
-      if (!conn.send(std::string_view(data).substr(at, n))) return;
-      served += n;
-      if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(12));
-    }
+    qmtest::ServeRangeInSlices(req, conn, data, 128 * 1024, std::chrono::milliseconds(12), served, slow);
   });
   const fs::path local = dir.path() / "pkg.bin";
   const std::string url = server.origin() + "/pkg.bin";

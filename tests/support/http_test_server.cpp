@@ -225,4 +225,20 @@ void ServeFileBytes(const HttpRequest& req, HttpConnection& conn, std::string_vi
   conn.send(TestHttpServer::Response(status, body, headers, "application/octet-stream"));
 }
 
+void ServeRangeInSlices(const HttpRequest& req, HttpConnection& conn, std::string_view data, std::int64_t slice,
+                        std::chrono::milliseconds pause, std::atomic<std::int64_t>& served,
+                        const std::atomic<bool>& slow) {
+  const std::int64_t size = static_cast<long long>(data.size());
+  const std::int64_t last = std::min<std::int64_t>(req.rangeLast, size - 1);
+  conn.send("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(req.rangeFirst) + "-" +
+            std::to_string(last) + "/" + std::to_string(size) + "\r\nContent-Length: " +
+            std::to_string(last - req.rangeFirst + 1) + "\r\n\r\n");
+  for (std::int64_t at = req.rangeFirst; at <= last; at += slice) {
+    const std::int64_t n = std::min(slice, last - at + 1);
+    if (!conn.send(data.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(n)))) return;
+    served += n;
+    if (slow) std::this_thread::sleep_for(pause);
+  }
+}
+
 }  // namespace qmtest

@@ -2,6 +2,8 @@
 // Each connection runs on its own thread; the handler is called once per request on it.
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,5 +76,11 @@ std::unique_ptr<TestHttpServer> ServerReplying(std::string body, std::string con
 // 200 for a request without Range, HEAD answered with headers only). Handy inside custom handlers.
 void ServeFileBytes(const HttpRequest& req, HttpConnection& conn, std::string_view data,
                     std::string_view extraHeaders = {});
+
+// Answers a range GET with 206 and sends the body in slices, counting the bytes sent in `served`
+// and pausing after each slice while `slow` holds, so a test can stop a client halfway.
+void ServeRangeInSlices(const HttpRequest& req, HttpConnection& conn, std::string_view data, std::int64_t slice,
+                        std::chrono::milliseconds pause, std::atomic<std::int64_t>& served,
+                        const std::atomic<bool>& slow);
 
 }  // namespace qmtest
