@@ -23,6 +23,14 @@ constexpr std::uint32_t kBackoffMaxMs = 1000;
 // Besides every tenth of progress, the record is saved when this much time has passed since the
 // last save and bytes have arrived: a kill loses at most these seconds of download.
 constexpr std::uint32_t kSaveIntervalMs = 3000;
+// What a task still needs, at most one task's worth: runs are whole tasks, so the share is counted
+// in tasks. Counted in bytes, the last task (its end is the length, and it may be longer) tipped a
+// file of exactly N tasks per worker into runs of N + 1, and one worker sat idle at the end.
+std::int64_t TaskUnitsLeft(const CDownloadTask& task) {
+  const std::int64_t end = task.isLastSegment() ? task.EndPos : task.EndPos + 1;
+  const std::int64_t pos = task.DownloadedPos;
+  return pos >= task.EndPos ? 0 : std::min(kSegmentSize, end - pos);
+}
 }  // namespace
 
 CDownloader::CDownloader(std::string remotePath, std::string localPath, std::string recordPath, int threadCount,
@@ -126,14 +134,9 @@ int CDownloader::runLength() const {
   // workers finish together: runs shrink as the download nears its end and no worker waits long
   // while another finishes a long run.
   std::int64_t left = 0;
-  for (const CTask* t : m_tasks.waitingQueue()) {
-    const auto* task = static_cast<const CDownloadTask*>(t);
-    left += task->EndPos + 1 - task->DownloadedPos;
-  }
+  for (const CTask* t : m_tasks.waitingQueue()) left += TaskUnitsLeft(*static_cast<const CDownloadTask*>(t));
   for (const CTask* t : m_tasks.activeList()) {
-    if (t->TaskStatus != TaskRunning) continue;
-    const auto* task = static_cast<const CDownloadTask*>(t);
-    left += task->EndPos + 1 - task->DownloadedPos;
+    if (t->TaskStatus == TaskRunning) left += TaskUnitsLeft(*static_cast<const CDownloadTask*>(t));
   }
   const std::int64_t workers = std::max<std::int64_t>(1, static_cast<std::int64_t>(m_pool.threadCount()));
   // Rounded up: rounding down leaves a few tasks over for one more round trip at the very end.

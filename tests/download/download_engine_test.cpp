@@ -598,22 +598,37 @@ TEST_F(FaultDownload, TheRecordIsAlsoSavedAfterSomeSeconds) {
   EXPECT_EQ(dltest::ReadFile(local), server.data());
 }
 
-// One request covers a run of adjacent segments, a fair share of what is left per worker, so runs
-// shrink toward the end: with 4 workers and 10 segments the first round asks for runs of 3, 3, 3
-// and 1 segments in file order, and nothing else is needed.
+// One request covers a run of adjacent segments, a fair share of what is left per worker counted
+// in whole segments, so runs shrink toward the end and the workers finish together. With 4 workers,
+// 10 segments go out as runs of 3, 3, 3 and 1 in file order; 8 segments as four runs of 2, also when
+// the last segment is longer than the others (counted in bytes, either tipped the share to 3 and
+// left one worker idle while the others fetched a segment more).
 TEST_F(FaultDownload, RunsOfSegmentsGoOutInOrderAndShrinkTowardTheEnd) {
-  FaultServer server(dltest::PatternBytes(10 * kSegmentSize));
-  server.misbehave([](const HttpRequest&, HttpConnection&, int) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return false;
-  });
-  ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
-  EXPECT_EQ(dltest::ReadFile(local), server.data());
-  const std::vector<std::int64_t> starts = server.getStarts();
-  EXPECT_EQ(std::set<std::int64_t>(starts.begin(), starts.end()),
-            (std::set<std::int64_t>{0, 3 * kSegmentSize, 6 * kSegmentSize, 9 * kSegmentSize}));
-  EXPECT_EQ(starts.size(), 4u);
-  EXPECT_EQ(server.servedBytes(), 10 * kSegmentSize);
+  struct Case {
+    std::int64_t size;
+    std::set<std::int64_t> startSegments;
+  } cases[] = {
+      {10 * kSegmentSize, {0, 3, 6, 9}},
+      {8 * kSegmentSize, {0, 2, 4, 6}},
+      {8 * kSegmentSize + 999, {0, 2, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    fs::remove(local);
+    fs::remove(local.string() + ".xml");
+    FaultServer server(dltest::PatternBytes(static_cast<std::size_t>(c.size)));
+    server.misbehave([](const HttpRequest&, HttpConnection&, int) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return false;
+    });
+    ASSERT_EQ(Download(server, "pkg.bin", Machine()), ErrSuccess);
+    EXPECT_EQ(dltest::ReadFile(local), server.data());
+    std::set<std::int64_t> starts;
+    for (const std::int64_t first : server.getStarts()) starts.insert(first / kSegmentSize);
+    EXPECT_EQ(starts, c.startSegments);
+    EXPECT_EQ(server.getStarts().size(), c.startSegments.size());
+    EXPECT_EQ(server.servedBytes(), c.size);
+  }
 }
 
 // Faults inside a run: the tasks before the fault stay complete, the rest are asked for again from
