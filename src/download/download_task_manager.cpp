@@ -25,7 +25,11 @@ std::vector<CTask*> CDownloadTaskManager::takeRun(int maxTasks) {
   CTask* first = takeTask();
   if (!first) return run;
   run.push_back(first);
-  while (static_cast<int>(run.size()) < maxTasks && hasQueued()) {
+  // A head already complete (its request failed right after its last byte) needs no bytes: it takes
+  // no place of the share, which counts only what is missing.
+  const auto* head = static_cast<const CDownloadTask*>(first);
+  int needing = head->DownloadedPos == head->EndPos ? 0 : 1;
+  while (needing < maxTasks && hasQueued()) {
     const auto* prev = static_cast<const CDownloadTask*>(run.back());
     const auto* next = static_cast<const CDownloadTask*>(m_waitingQueue.front());
     // Only untouched tasks that start where the previous one ends share its request.
@@ -33,6 +37,7 @@ std::vector<CTask*> CDownloadTaskManager::takeRun(int maxTasks) {
         next->RemotePath != prev->RemotePath)
       break;
     run.push_back(takeTask());
+    ++needing;
   }
   return run;
 }

@@ -39,7 +39,7 @@ class CDownloadTaskManager : public CTaskManager {
   CDownloadTask* task(std::size_t index) const;
 
   // The oldest waiting task and the waiting tasks right behind it that continue it in the file, up
-  // to maxTasks: one request fetches them all. Empty when nothing waits.
+  // to maxTasks that still need bytes: one request fetches them all. Empty when nothing waits.
   std::vector<CTask*> takeRun(int maxTasks);
   // Every waiting task, in file order: the run of one whole-file stream.
   std::vector<CTask*> takeAllWaiting();
