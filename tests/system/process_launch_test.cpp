@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "support/environment.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -106,6 +107,17 @@ TEST_F(ProcessLaunch, DirectStartOfASecondProgramAfterTwoSeconds) {
 }
 
 // A second command without a folder, or one that cannot start, never changes the result.
+// Arguments reach the program as Windows splits a command line.
+TEST_F(ProcessLaunch, CommandLineArgumentsArriveSplitAsOnWindows) {
+  const fs::path program = Program("Args Folder", "argprog");
+  ASSERT_EQ(platform::StartProcess(Quoted(program) + L" plain \"two words\" say\\\"hi\\\" back\\slash \"\"", dir.path()), 0u);
+  auto r = Record("argprog");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r["arg"], (std::vector<std::string>{"plain", "two words", "say\"hi\"", "back\\slash", ""}));
+  EXPECT_EQ(fs::canonical(r["cwd"].at(0)), fs::canonical(dir.path()));
+  EXPECT_NE(platform::StartProcess(Quoted(program) + L" x", dir.path() / "no such folder"), 0u);
+}
+
 TEST_F(ProcessLaunch, SecondStartFailuresAreNotReported) {
   const fs::path main = Program("Product", "mainprog");
   for (const std::wstring& second : {std::wstring(L"\"subprog\""), Quoted(dir.path() / "missing" / "nothing")}) {
