@@ -37,7 +37,7 @@ TEST_F(Registry, ValuesRoundTripWithTheirTypes) {
     EXPECT_EQ(key->WriteText(L"Name", L"caf\x00E9 \x4E2D"), RegistryResult::Ok);
     EXPECT_EQ(key->WriteText(L"", L"default"), RegistryResult::Ok);
     EXPECT_EQ(key->WriteNumber(L"Count", 0xFFFFFFFFu), RegistryResult::Ok);
-    const std::vector<std::wstring> list = {L"a", L"b c", L"\\??\\C:\\x"};
+    const std::vector<std::wstring> list = {L"a", L"", L"b c", L"\\??\\C:\\x", L""};  // empty strings inside stay
     EXPECT_EQ(key->WriteMultiText(L"List", list), RegistryResult::Ok);
 
     std::optional<RegistryKey> again = RegistryKey::Open(root, path);

@@ -6,6 +6,13 @@
 
 #include "system/firewall_app.h"
 
+#ifdef _WIN32
+#include <chrono>
+namespace {
+long long GetTickCountForTest() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+}  // namespace
+#endif
+
 namespace {
 
 using platform::ComStatus;
@@ -167,6 +174,19 @@ TEST(FirewallApp, ThisSystemHasNoFirewallManager) {
   EXPECT_EQ(FuntionImpl::RegisterFirewallApp(L"/opt/setup/installer"), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "CoCreateInstance failed: 0x80040154\nWindowsFirewallInitialize failed: 0x80040154\n");
+}
+#else
+// The real firewall objects. Wine's collection forgets what is added, so a second registration
+// adds the rule again there instead of finding it enabled.
+TEST(FirewallApp, TheSystemFirewallTakesTheRule) {
+  const std::wstring path = L"C:\\qmtest\\firewall-" + std::to_wstring(GetTickCountForTest()) + L".exe";
+  testing::internal::CaptureStdout();
+  const int first = FuntionImpl::RegisterFirewallApp(path);
+  const int second = FuntionImpl::RegisterFirewallApp(path);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(first, 0) << printed;
+  EXPECT_EQ(second, 0) << printed;
+  EXPECT_NE(printed.find("is now enabled in the firewall.\n"), std::string::npos) << printed;
 }
 #endif
 

@@ -102,11 +102,13 @@ std::optional<std::uint32_t> RegistryKey::ReadNumber(std::wstring_view name) con
 std::optional<std::vector<std::wstring>> RegistryKey::ReadMultiText(std::wstring_view name) const {
   std::optional<std::wstring> raw = Raw(m_impl->key, name, REG_MULTI_SZ);
   if (!raw) return std::nullopt;
+  // Each string ends with a zero and one more ends the list; empty strings inside are kept (a
+  // pending rename's deletion has an empty target).
+  if (!raw->empty() && raw->back() == L'\0') raw->pop_back();
   std::vector<std::wstring> out;
   std::size_t from = 0;
   while (from < raw->size()) {
     const std::size_t end = std::min(raw->find(L'\0', from), raw->size());
-    if (end == from) break;  // the empty string ends the list
     out.push_back(raw->substr(from, end - from));
     from = end + 1;
   }
