@@ -173,6 +173,21 @@ TEST_F(ProcessLaunch, ShellStartRunsDetachedAndAsTheUserRootActsFor) {
 }
 #endif
 
+#ifndef _WIN32
+TEST_F(ProcessLaunch, OpeningGoesThroughXdgOpenWhenThereIsOne) {
+  const char* saved = std::getenv("PATH");
+  const std::string path = saved ? saved : "";
+  const fs::path opener = Program("bin", "xdg-open");
+  qmtest::SetEnv("PATH", (dir.path() / "empty").string());
+  EXPECT_FALSE(platform::OpenWithShell(L"https://example.com/licence"));
+  qmtest::SetEnv("PATH", opener.parent_path().string());
+  const bool opened = platform::OpenWithShell(L"https://example.com/licence");
+  qmtest::SetEnv("PATH", path);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(Record("xdg-open")["arg"], std::vector<std::string>{"https://example.com/licence"});
+}
+#endif
+
 TEST_F(ProcessLaunch, SearchIsDepthFirstAndPrefersTheNearestHit) {
   const fs::path root = dir.path() / "Install";
   const auto touch = [&](const fs::path& relative) {
