@@ -21,6 +21,26 @@ set(QM_UA                  "https://ua.example.invalid"          CACHE STRING "U
 set(QM_IPCSV               "https://ipcsv.example.invalid"       CACHE STRING "IP-CSV service")
 set(QM_CA_FILE             ""                                    CACHE STRING "Extra certificate-authority file for TLS")
 
+# Brand or channel token of each sales site: SITE=TOKEN, or for the sites that choose by a marker in
+# the package address SITE=MARKER,TOKEN,TOKEN, all three in standard base64. Placeholders here; the
+# product's own table comes with its build configuration.
+set(QM_BRAND_TABLE "1=Brand01;2=QMNET;5=Brand05;6=Brand06;8=Brand08;10=Brand10;12=Brand12;14=Brand14;\
+54=Brand54;61=Brand61;66=X3BhcnRuZXI2Nl8=,QnJhbmQ2NkE=,QnJhbmQ2NkI=;74=Brand74;\
+84=X3BhcnRuZXI4NF8=,QnJhbmQ4NEE=,QnJhbmQ4NEI=;90=Brand90;93=Brand93;118=Brand54;127=Brand93;\
+133=Brand133;188=Brand188;191=Brand191;206=Brand206;271=Brand271;272=Brand272;290=Brand133;\
+293=Brand293;305=Brand305;336=Brand336;338=Brand338;354=Brand354;360=Brand360"
+    CACHE STRING "Brand table: SITE=TOKEN or SITE=MARKER64,TOKEN64,TOKEN64, separated by ;")
+set(QM_BRAND_ROWS "")
+foreach(row IN LISTS QM_BRAND_TABLE)
+  if(row MATCHES "^([0-9]+)=([A-Za-z0-9+/]+=*),([A-Za-z0-9+/]+=*),([A-Za-z0-9+/]+=*)$")
+    string(APPEND QM_BRAND_ROWS "\n    {${CMAKE_MATCH_1}, \"\", \"${CMAKE_MATCH_2}\", \"${CMAKE_MATCH_3}\", \"${CMAKE_MATCH_4}\"},")
+  elseif(row MATCHES "^([0-9]+)=([A-Za-z0-9_. +-]+)$")
+    string(APPEND QM_BRAND_ROWS "\n    {${CMAKE_MATCH_1}, \"${CMAKE_MATCH_2}\", \"\", \"\", \"\"},")
+  else()
+    message(FATAL_ERROR "QM_BRAND_TABLE: bad row \"${row}\"")
+  endif()
+endforeach()
+
 if(QM_RELEASE)
   set(QM_DEV_BUILD 0)
 else()
