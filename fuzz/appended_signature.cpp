@@ -3,12 +3,12 @@
 #include "platform/posix/signature_blocks.h"
 #include "platform/posix/signature_verifiers.h"
 
-namespace sigblock = platform::sigblock;
+namespace sigblocks = platform::sigblocks;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view file = qmfuzz::Text(data, size);
-  const sigblock::AppendedSignature appended = sigblock::ParseAppendedSignature(file);
-  if (appended.result != sigblock::AppendedResult::Found) return 0;
+  const sigblocks::AppendedSignature appended = sigblocks::ParseAppendedSignature(file);
+  if (appended.result != sigblocks::AppendedResult::Found) return 0;
   // The covered bytes and the block follow each other inside the file.
   if (appended.content.offset != 0 || appended.cms.offset != appended.content.size ||
       appended.cms.size > size - appended.cms.offset)

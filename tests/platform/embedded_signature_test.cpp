@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace trust = platform::trust;
-using platform::sigblock::AppendedResult;
-using platform::sigblock::PeResult;
+using platform::sigblocks::AppendedResult;
+using platform::sigblocks::PeResult;
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -178,7 +178,7 @@ TEST(SignatureBlocks, RangesCoverTheImageButChecksumEntryAndTable) {
   const qmtest::SignedSamples& samples = qmtest::SignedSamples::Get();
   ASSERT_FALSE(samples.dir().empty()) << samples.error();
   const std::string bytes = ReadAll(samples / "signed.exe");
-  const platform::sigblock::PeSignature pe = platform::sigblock::ParsePeSignature(bytes);
+  const platform::sigblocks::PeSignature pe = platform::sigblocks::ParsePeSignature(bytes);
   ASSERT_EQ(pe.result, PeResult::Signed);
   const std::size_t table = U32(bytes, kCertEntry), tableSize = U32(bytes, kCertEntry + 4);
   std::size_t covered = 0;
@@ -189,13 +189,13 @@ TEST(SignatureBlocks, RangesCoverTheImageButChecksumEntryAndTable) {
   EXPECT_EQ(pe.hashed[2].offset + pe.hashed[2].size, table);
   EXPECT_EQ(pe.pkcs7.offset, table + 8);
 
-  EXPECT_EQ(platform::sigblock::ParsePeSignature("").result, PeResult::NotPe);
-  EXPECT_EQ(platform::sigblock::ParsePeSignature("MZ").result, PeResult::Malformed);
-  EXPECT_EQ(platform::sigblock::ParseAppendedSignature("~Module signature appended~").result, AppendedResult::Absent);
+  EXPECT_EQ(platform::sigblocks::ParsePeSignature("").result, PeResult::NotPe);
+  EXPECT_EQ(platform::sigblocks::ParsePeSignature("MZ").result, PeResult::Malformed);
+  EXPECT_EQ(platform::sigblocks::ParseAppendedSignature("~Module signature appended~").result, AppendedResult::Absent);
   // A signature that covers nothing is still a signature: its verification decides.
   std::string empty = std::string("\x30\x00", 2) + std::string("\0\0\x02\0\0\0\0\0\0\0\0\x02", 12) +
                       "~Module signature appended~\n";
-  const auto appended = platform::sigblock::ParseAppendedSignature(empty);
+  const auto appended = platform::sigblocks::ParseAppendedSignature(empty);
   EXPECT_EQ(appended.result, AppendedResult::Found);
   EXPECT_EQ(appended.content.size, 0u);
   EXPECT_EQ(appended.cms.size, 2u);

@@ -18,7 +18,7 @@ const trust::Verdict kMalformed{trust::kNoSignature, trust::kBadEncoding};
 
 }  // namespace
 
-trust::Verdict VerifyAppendedCms(std::string_view file, const sigblock::AppendedSignature& appended) {
+trust::Verdict VerifyAppendedCms(std::string_view file, const sigblocks::AppendedSignature& appended) {
   const std::string_view block = file.substr(appended.cms.offset, appended.cms.size);
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());
   CmsPtr cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(block.size())));
@@ -41,15 +41,15 @@ trust::Verdict VerifyAppendedCms(std::string_view file, const sigblock::Appended
     if (!signer) return {trust::kNoSignerCert, trust::kNoSignerCert};
   }
 
-  StorePtr store(NewTrustStore());
+  // The signatures first, without a store: each chain is checked below, with the error it gives.
   const std::string_view content = file.substr(appended.content.offset, appended.content.size);
   BioPtr in(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
-  const bool signatureOk = store && in &&
-                           CMS_verify(cms.get(), nullptr, store.get(), in.get(), nullptr,
-                                      CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) == 1;
+  const bool signatureOk =
+      in && CMS_verify(cms.get(), nullptr, nullptr, in.get(), nullptr, CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) == 1;
   ERR_clear_error();
   if (!signatureOk) return {trust::kBadDigest, trust::kBadDigest};
 
+  StorePtr store(NewTrustStore());
   CertsPtr certs(CMS_get1_certs(cms.get()));
   for (int i = 0; i < signerCount; ++i) {
     X509* signer = nullptr;

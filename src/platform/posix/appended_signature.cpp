@@ -2,7 +2,7 @@
 
 #include "platform/posix/signature_blocks.h"
 
-namespace platform::sigblock {
+namespace platform::sigblocks {
 namespace {
 
 constexpr std::string_view kMarker = "~Module signature appended~\n";
@@ -28,4 +28,4 @@ AppendedSignature ParseAppendedSignature(std::string_view file) {
   return {AppendedResult::Found, {0, signature}, {signature, signatureSize}};
 }
 
-}  // namespace platform::sigblock
+}  // namespace platform::sigblocks

@@ -51,14 +51,14 @@ bool IsOid(const ASN1_OBJECT* object, const char* dotted) {
 
 const trust::Verdict kMalformed{trust::kNoSignature, trust::kBadEncoding};
 
-bool ImageDigestMatches(std::string_view file, const sigblock::PeSignature& pe, const X509_SIG* digestInfo) {
+bool ImageDigestMatches(std::string_view file, const sigblocks::PeSignature& pe, const X509_SIG* digestInfo) {
   const X509_ALGOR* algorithm = nullptr;
   const ASN1_OCTET_STRING* expected = nullptr;
   X509_SIG_get0(digestInfo, &algorithm, &expected);
   const EVP_MD* md = algorithm ? EVP_get_digestbyobj(algorithm->algorithm) : nullptr;
   MdCtxPtr ctx(EVP_MD_CTX_new());
   if (!md || !expected || !ctx || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1) return false;
-  for (const sigblock::ByteRange& range : pe.hashed)
+  for (const sigblocks::ByteRange& range : pe.hashed)
     if (EVP_DigestUpdate(ctx.get(), file.data() + range.offset, range.size) != 1) return false;
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
@@ -68,7 +68,7 @@ bool ImageDigestMatches(std::string_view file, const sigblock::PeSignature& pe, 
 
 }  // namespace
 
-trust::Verdict VerifyAuthenticode(std::string_view file, const sigblock::PeSignature& pe) {
+trust::Verdict VerifyAuthenticode(std::string_view file, const sigblocks::PeSignature& pe) {
   const std::string_view block = file.substr(pe.pkcs7.offset, pe.pkcs7.size);
   const auto* p = reinterpret_cast<const unsigned char*>(block.data());
   Pkcs7Ptr p7(d2i_PKCS7(nullptr, &p, static_cast<long>(block.size())));
@@ -100,12 +100,13 @@ trust::Verdict VerifyAuthenticode(std::string_view file, const sigblock::PeSigna
   ERR_clear_error();
   if (!signer) return {trust::kNoSignerCert, trust::kNoSignerCert};
 
-  StorePtr store(NewTrustStore());
+  // The signature first, without a store: the chain is checked below, with the error it gives.
   BioPtr in(BIO_new_mem_buf(content, static_cast<int>(contentSize)));
   const bool signatureOk =
-      store && in && PKCS7_verify(p7.get(), nullptr, store.get(), in.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) == 1;
+      in && PKCS7_verify(p7.get(), nullptr, nullptr, in.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) == 1;
   ERR_clear_error();
   if (!signatureOk) return {trust::kBadDigest, trust::kBadDigest};
+  StorePtr store(NewTrustStore());
   const std::uint32_t chain = ChainStatus(store.get(), signer, p7->d.sign->cert);
   return {chain, chain};
 }

@@ -71,24 +71,24 @@ trust::Verdict VerifyFileSignature(const std::filesystem::path& file) {
   const MappedFile mapped(file);
   if (mapped.error() != 0) return sigcheck::Unreadable(LastErrorOf(mapped.error()));
   const std::string_view bytes = mapped.bytes();
-  const sigblock::PeSignature pe = sigblock::ParsePeSignature(bytes);
+  const sigblocks::PeSignature pe = sigblocks::ParsePeSignature(bytes);
   switch (pe.result) {
-    case sigblock::PeResult::Signed:
+    case sigblocks::PeResult::Signed:
       return sigcheck::VerifyAuthenticode(bytes, pe);
-    case sigblock::PeResult::Unsigned:
+    case sigblocks::PeResult::Unsigned:
       return {trust::kNoSignature, trust::kNoSignature};
-    case sigblock::PeResult::Malformed:
+    case sigblocks::PeResult::Malformed:
       return {trust::kNoSignature, trust::kBadExeFormat};
-    case sigblock::PeResult::NotPe:
+    case sigblocks::PeResult::NotPe:
       break;
   }
-  const sigblock::AppendedSignature appended = sigblock::ParseAppendedSignature(bytes);
+  const sigblocks::AppendedSignature appended = sigblocks::ParseAppendedSignature(bytes);
   switch (appended.result) {
-    case sigblock::AppendedResult::Found:
+    case sigblocks::AppendedResult::Found:
       return sigcheck::VerifyAppendedCms(bytes, appended);
-    case sigblock::AppendedResult::Malformed:
+    case sigblocks::AppendedResult::Malformed:
       return {trust::kNoSignature, trust::kFileError};
-    case sigblock::AppendedResult::Absent:
+    case sigblocks::AppendedResult::Absent:
       break;
   }
   return {trust::kNoSignature, trust::kNoSignature};

@@ -2,7 +2,7 @@
 
 #include "platform/posix/signature_blocks.h"
 
-namespace platform::sigblock {
+namespace platform::sigblocks {
 namespace {
 
 constexpr std::uint16_t kPe32 = 0x10b;
@@ -73,4 +73,4 @@ PeSignature ParsePeSignature(std::string_view file) {
   return signed_;
 }
 
-}  // namespace platform::sigblock
+}  // namespace platform::sigblocks

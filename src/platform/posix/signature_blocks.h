@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::sigblock {
+namespace platform::sigblocks {
 
 struct ByteRange {
   std::size_t offset = 0;
@@ -43,4 +43,4 @@ struct AppendedSignature {
 
 AppendedSignature ParseAppendedSignature(std::string_view file);
 
-}  // namespace platform::sigblock
+}  // namespace platform::sigblocks

@@ -28,8 +28,8 @@ X509_STORE* NewTrustStore();
 // root now. Key usage is not checked, as WinTrust's WTD_NO_POLICY_USAGE_FLAG asks.
 std::uint32_t ChainStatus(X509_STORE* store, X509* signer, STACK_OF(X509) * signatureCerts);
 
-trust::Verdict VerifyAuthenticode(std::string_view file, const sigblock::PeSignature& pe);
-trust::Verdict VerifyAppendedCms(std::string_view file, const sigblock::AppendedSignature& appended);
+trust::Verdict VerifyAuthenticode(std::string_view file, const sigblocks::PeSignature& pe);
+trust::Verdict VerifyAppendedCms(std::string_view file, const sigblocks::AppendedSignature& appended);
 
 inline trust::Verdict Unreadable(std::uint32_t why) { return {trust::kNoSignature, why}; }
 
