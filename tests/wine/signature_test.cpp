@@ -14,12 +14,18 @@ namespace {
 
 namespace trust = platform::trust;
 
-TEST(WinTrustSignature, ChainMustEndInATrustedRoot) {
+class WinTrustSignature : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(samples.empty());
+    settings.set("platform", "trusted_roots", (samples / "root.pem").string());
+  }
   const std::filesystem::path samples = winetest::SignedSamples();
-  ASSERT_FALSE(samples.empty());
   qmtest::TempDir dir;
-  qmtest::SettingsOverride settings(dir.path());
-  settings.set("platform", "trusted_roots", (samples / "root.pem").string());
+  qmtest::SettingsOverride settings{dir.path()};
+};
+
+TEST_F(WinTrustSignature, ChainMustEndInATrustedRoot) {
   const struct {
     const char* file;
     std::uint32_t status;
@@ -37,12 +43,7 @@ TEST(WinTrustSignature, ChainMustEndInATrustedRoot) {
   EXPECT_EQ(platform::VerifyFileSignature(samples / "signed.exe").status, trust::kUntrustedRoot);
 }
 
-TEST(WinTrustSignature, VerdictLogLine) {
-  const std::filesystem::path samples = winetest::SignedSamples();
-  ASSERT_FALSE(samples.empty());
-  qmtest::TempDir dir;
-  qmtest::SettingsOverride settings(dir.path());
-  settings.set("platform", "trusted_roots", (samples / "root.pem").string());
+TEST_F(WinTrustSignature, VerdictLogLine) {
   qmtest::LogCapture log;
   const std::wstring signedExe = (samples / "signed.exe").wstring();
   EXPECT_TRUE(FuntionImpl::VerifyEmbeddedSignature(signedExe.c_str()));

@@ -16,21 +16,12 @@ int RunVerifyCommand(int argc, char** argv) {
     std::fputs(qmctl::CommandHelp("verify").c_str(), stdout);
     return 0;
   }
-  std::vector<std::string> names;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (!optionsEnd && a == "--")
-      optionsEnd = true;
-    else if (!optionsEnd && qmctl::IsOption(a))
-      return qmctl::UsageError("verify", "unknown option " + a);
-    else
-      names.push_back(a);
-  }
-  if (names.empty()) return qmctl::UsageError("verify", "verify needs a FILE");
+  const std::optional<std::vector<std::string>> names = qmctl::FileArguments("verify", argc, argv);
+  if (!names) return 2;
+  if (names->empty()) return qmctl::UsageError("verify", "verify needs a FILE");
 
   int status = 0;
-  for (const std::string& name : names) {
+  for (const std::string& name : *names) {
     const platform::trust::Verdict verdict = platform::VerifyFileSignature(std::filesystem::path(name));
     const std::string message =
         FuntionImpl::WideToAnsi(FuntionImpl::SignatureVerdictMessage(verdict, FuntionImpl::AnsiToWide(name)));
