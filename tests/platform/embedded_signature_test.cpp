@@ -87,12 +87,16 @@ TEST_F(EmbeddedSignature, SampleFilesGetWinTrustsVerdicts) {
   for (const auto& c : cases) ExpectVerdict(Verify(c.file), c.status, c.lastError, c.file);
 }
 
-TEST_F(EmbeddedSignature, TestRootIsTrustedOnlyThroughTheOverride) {
+TEST_F(EmbeddedSignature, ExtraRootsComeFromTheOverride) {
   settings.set("platform", "trusted_roots", "");
   ExpectVerdict(Verify("signed.exe"), trust::kUntrustedRoot, trust::kUntrustedRoot, "no extra root");
   ExpectVerdict(Verify("signed.bin"), trust::kUntrustedRoot, trust::kUntrustedRoot, "no extra root");
   settings.set("platform", "trusted_roots", (dir.path() / "absent.pem").string());
   ExpectVerdict(Verify("signed.exe"), trust::kUntrustedRoot, trust::kUntrustedRoot, "unreadable roots file");
+  // A root the roots file marks as rejected distrusts what it signed.
+  settings.set("platform", "trusted_roots", (samples / "distrusted-root.pem").string());
+  ExpectVerdict(Verify("signed.exe"), trust::kExplicitDistrust, trust::kExplicitDistrust, "rejected root");
+  ExpectVerdict(Verify("signed.bin"), trust::kExplicitDistrust, trust::kExplicitDistrust, "rejected root");
   // The signer's own certificate is no root: only a certificate authority anchors a chain.
   settings.set("platform", "trusted_roots", (samples / "other-signer.pem").string());
   ExpectVerdict(Verify("untrusted.exe"), trust::kUntrustedRoot, trust::kUntrustedRoot, "leaf as root");
