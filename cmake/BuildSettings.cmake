@@ -20,6 +20,7 @@ set(QM_FEEDBACK            "https://feedback.example.invalid"    CACHE STRING "F
 set(QM_UA                  "https://ua.example.invalid"          CACHE STRING "Universal Analytics address")
 set(QM_IPCSV               "https://ipcsv.example.invalid"       CACHE STRING "IP-CSV service")
 set(QM_CA_FILE             ""                                    CACHE STRING "Extra certificate-authority file for TLS")
+set(QM_TRUSTED_ROOTS       ""                                    CACHE STRING "Extra trusted roots for code signatures (PEM file)")
 
 # Brand or channel token of each sales site: SITE=TOKEN, or for the sites that choose by a marker in
 # the package address SITE=MARKER,TOKEN,TOKEN, all three in standard base64. Placeholders here; the

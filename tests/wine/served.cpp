@@ -25,6 +25,7 @@ std::filesystem::path WebRoot() { return Need("QM_WINE_WWW"); }
 std::filesystem::path TestCa() { return Need("QM_WINE_CA"); }
 std::filesystem::path OtherCa() { return Need("QM_WINE_OTHER_CA"); }
 std::filesystem::path AccessLog() { return Need("QM_WINE_ACCESS_LOG"); }
+std::filesystem::path SignedSamples() { return Need("QM_WINE_SIGNED"); }
 
 long long ServedBytes(const std::string& fragment, int status) {
   std::ifstream in(AccessLog());

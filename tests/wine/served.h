@@ -13,6 +13,7 @@ std::filesystem::path WebRoot();              // the folder nginx serves, writab
 std::filesystem::path TestCa();               // the CA that signed nginx's certificate
 std::filesystem::path OtherCa();              // a CA that signed nothing the servers use
 std::filesystem::path AccessLog();            // nginx's log: status, body bytes, request line
+std::filesystem::path SignedSamples();        // what scripts/make-signed-samples made
 
 // Body bytes nginx sent with the given status for requests whose line holds `fragment`.
 long long ServedBytes(const std::string& fragment, int status);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/qmctl/usage.h"
+
 namespace qmctl {
 
 bool WantsHelp(int argc, char** argv) {
@@ -24,5 +26,22 @@ std::optional<long> WholeNumber(const std::string& text) {
 }
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+std::optional<std::vector<std::string>> FileArguments(const std::string& command, int argc, char** argv) {
+  std::vector<std::string> names;
+  bool optionsEnd = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && IsOption(a)) {
+      UsageError(command, "unknown option " + a);
+      return std::nullopt;
+    } else {
+      names.push_back(a);
+    }
+  }
+  return names;
+}
 
 }  // namespace qmctl

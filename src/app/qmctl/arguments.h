@@ -2,6 +2,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qmctl {
 
@@ -11,5 +12,8 @@ bool WantsHelp(int argc, char** argv);
 std::optional<long> WholeNumber(const std::string& text);
 // Starts with a dash and is not "-" alone (which names standard input).
 bool IsOption(const std::string& arg);
+// The FILE arguments of a command that takes nothing else; after "--" every argument is a FILE.
+// Nothing, with the usage error printed, when an option is given.
+std::optional<std::vector<std::string>> FileArguments(const std::string& command, int argc, char** argv);
 
 }  // namespace qmctl

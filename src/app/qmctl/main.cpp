@@ -18,6 +18,7 @@ constexpr Command kCommands[] = {
     {"config", RunConfigCommand},
     {"download", RunDownloadCommand},
     {"md5", RunMd5Command},
+    {"verify", RunVerifyCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.

@@ -32,21 +32,12 @@ int RunMd5Command(int argc, char** argv) {
     std::fputs(qmctl::CommandHelp("md5").c_str(), stdout);
     return 0;
   }
-  std::vector<std::string> names;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (!optionsEnd && a == "--")
-      optionsEnd = true;
-    else if (!optionsEnd && qmctl::IsOption(a))
-      return qmctl::UsageError("md5", "unknown option " + a);
-    else
-      names.push_back(a);
-  }
-  if (names.empty()) return qmctl::UsageError("md5", "md5 needs a FILE (\"-\" for standard input)");
+  const std::optional<std::vector<std::string>> names = qmctl::FileArguments("md5", argc, argv);
+  if (!names) return 2;
+  if (names->empty()) return qmctl::UsageError("md5", "md5 needs a FILE (\"-\" for standard input)");
 
   int status = 0;
-  for (const std::string& name : names) {
+  for (const std::string& name : *names) {
     std::string hex;
     if (name == "-") platform::UseBinaryStandardInput();
     const std::error_code problem = name == "-" ? qmctl::Md5OfStream(stdin, hex) : qmctl::Md5OfFile(name, hex);

@@ -30,6 +30,10 @@ constexpr CommandText kCommands[] = {
      "    --events          print the reported events on standard error at the end\n"},
     {"md5", "qmctl md5 FILE...",
      "    Print the MD5 digest of each FILE as md5sum does; \"-\" reads standard input.\n"},
+    {"verify", "qmctl verify FILE...",
+     "    Check the embedded signature of each FILE as the installer does before it runs a download,\n"
+     "    and print its verdict. The signer must chain to a trusted root. Exit 0 when every FILE\n"
+     "    verified, 1 when any did not.\n"},
 };
 
 const CommandText* Find(const std::string& name) {
