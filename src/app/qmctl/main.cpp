@@ -18,6 +18,8 @@ constexpr Command kCommands[] = {
     {"config", RunConfigCommand},
     {"download", RunDownloadCommand},
     {"md5", RunMd5Command},
+    {"event", RunEventCommand},
+    {"identity", RunIdentityCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.
