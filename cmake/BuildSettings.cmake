@@ -48,3 +48,13 @@ else()
   set(QM_DEV_BUILD 1)
 endif()
 configure_file(${CMAKE_SOURCE_DIR}/cmake/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)
+
+# The reporting library's network self-test: its proxy and six targets.
+set(QM_NETTEST_PROXY "127.0.0.1:8888" CACHE STRING "Network self-test proxy")
+set(QM_NETTEST_1 "https://portal.example.invalid/" CACHE STRING "Network self-test 1 (GET)")
+set(QM_NETTEST_2 "https://tutorial-a.example.invalid/" CACHE STRING "Network self-test 2 (GET)")
+set(QM_NETTEST_3 "https://tutorial-b.example.invalid/" CACHE STRING "Network self-test 3 (GET)")
+set(QM_NETTEST_4 "http://192.168.0.1:56215/sync" CACHE STRING "Network self-test 4 (JSON POST)")
+set(QM_NETTEST_5 "https://api.example.invalid/" CACHE STRING "Network self-test 5 (POST)")
+set(QM_NETTEST_6 "https://media.example.invalid/play" CACHE STRING "Network self-test 6 (POST)")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/network_test_settings.h.in ${CMAKE_BINARY_DIR}/generated/network_test_settings.h @ONLY)

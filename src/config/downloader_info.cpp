@@ -15,6 +15,9 @@
 #include "system/text_helpers.h"
 #include "system/text_parsing.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
+
+namespace names = telemetry::names;
 
 namespace {
 
@@ -79,8 +82,8 @@ int CConfigure::getDownloadInfoXml(bool bSync) {
     LOG(INFO) << " GetDownloaderInfo(" << mode << ")...";
     const std::uint32_t start = platform::TickCount();
     result = curl.httpGet(url, reply, false);
-    if (result == CURLE_COULDNT_RESOLVE_HOST) telemetry::LogEvent("Other", "FlowError", "DL003", false);
-    else if (result == CURLE_OPERATION_TIMEDOUT) telemetry::LogEvent("Other", "FlowError", "DL002", false);
+    if (result == CURLE_COULDNT_RESOLVE_HOST) telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL003, false);
+    else if (result == CURLE_OPERATION_TIMEDOUT) telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL002, false);
     LOG(INFO) << " getDownloadInfoXml: LanguageId=" << languageId << "&SoftWareID=" << downloaderId
               << "&SiteID=" << siteId << suffix;
     const std::uint32_t elapsed = platform::TickCount() - start;
@@ -89,7 +92,7 @@ int CConfigure::getDownloadInfoXml(bool bSync) {
               << ", len=" << reply.size();
     char label[16];
     std::snprintf(label, sizeof label, "%d", seconds);
-    telemetry::LogEvent("Other", bSync ? "SyncGetCbsTime" : "AsyncGetCbsTime", label, false);
+    telemetry::LogEvent(names::kOther, bSync ? names::kSyncGetCbsTime : names::kAsyncGetCbsTime, label, false);
   }
 
   // Whatever the transfer result, a whole element in what did arrive is used.

@@ -6,6 +6,9 @@
 #include "net/libcurl_tool.h"
 #include "system/logging.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
+
+namespace names = telemetry::names;
 
 namespace {
 // Probes per length query: a Location that never ends, or too many redirects, stops here.
@@ -32,11 +35,11 @@ std::int64_t CDownloadTaskManager::getContentLength(CURLcode& code, std::string&
     if (found.fromCf) {
       cdn = found.result;
       LOG(INFO) << " Cdn result: " << found.cache << ", " << found.edge;
-      telemetry::LogEvent("Download", "3.CDNStatus", cdn.c_str(), false);
+      telemetry::LogEvent(names::kDownload, names::kCdnStatus, cdn.c_str(), false);
     } else if (!found.result.empty()) {
       cdn = found.result;
       LOG(INFO) << " Cdn result: " << cdn;
-      telemetry::LogEvent("Download", "3.CDNStatus", cdn.c_str(), false);
+      telemetry::LogEvent(names::kDownload, names::kCdnStatus, cdn.c_str(), false);
     }
 
     const std::optional<std::string> location = probe::LocationOf(headers);

@@ -14,6 +14,9 @@
 #include "system/text_helpers.h"
 #include "system/text_parsing.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
+
+namespace names = telemetry::names;
 
 namespace {
 
@@ -191,6 +194,6 @@ int CDownLoadImpl::SuperDownloadFile(const std::wstring& url, const std::wstring
   }
   const std::string speed = AverageSpeedText(final.downloaded, final.downloadTime);
   LOG(INFO) << " Average speed: " << speed;
-  telemetry::LogEvent("DownloadSpeed", isCdn ? "CDN" : "Server", speed.c_str(), false);
+  telemetry::LogEvent(names::kDownloadSpeed, isCdn ? names::kCdn : names::kServer, speed.c_str(), false);
   return ErrSuccess;
 }

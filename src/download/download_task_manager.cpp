@@ -9,6 +9,9 @@
 #include "platform/clock.h"
 #include "system/logging.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
+
+namespace names = telemetry::names;
 
 CDownloadTaskManager::CDownloadTaskManager(std::string remotePath, std::string localPath,
                                            std::string recordPath)
@@ -68,7 +71,7 @@ int CDownloadTaskManager::generateDownloadTask(const std::string& label) {
     platform::SleepMs(m_nProbeRetryMs);
   }
   const std::string joined = results[0] + "/" + results[1] + "/" + results[2] + "/" + results[3] + "/" + results[4];
-  if (!label.empty()) telemetry::LogEvent("Other", "Download", joined.c_str(), false);
+  if (!label.empty()) telemetry::LogEvent(names::kOther, names::kDownloadProbes, joined.c_str(), false);
   LOG(INFO) << " GetSize: " << label << ", " << joined;
   if (length <= 0) {
     LOG(INFO) << " [Error]: " << "Get ContentLength Fail, tried 5 times";

@@ -34,9 +34,7 @@ class CLibcurlTool {
   static size_t HeaderCallback(char* line, size_t size, size_t count, void* sink);
 
  private:
-  // The one place TLS options are set: HTTP and HTTPS only (redirects too), peer and host always
-  // verified. Without a trust anchor the
-  // system store counts, plus the configured extra CA; with one, that file alone is trusted.
+  // qmnet::ApplyTlsPolicy, shared with the reporting library's client.
   CURLcode applyTls(CURL* handle, const char* trustAnchor = nullptr) const;
 
   CURL* m_pCurl = nullptr;

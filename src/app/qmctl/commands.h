@@ -6,3 +6,5 @@ int RunConfigCommand(int argc, char** argv);
 int RunDownloadCommand(int argc, char** argv);
 int RunMd5Command(int argc, char** argv);
 int RunVerifyCommand(int argc, char** argv);
+int RunEventCommand(int argc, char** argv);
+int RunIdentityCommand(int argc, char** argv);

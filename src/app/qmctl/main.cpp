@@ -19,6 +19,8 @@ constexpr Command kCommands[] = {
     {"download", RunDownloadCommand},
     {"md5", RunMd5Command},
     {"verify", RunVerifyCommand},
+    {"event", RunEventCommand},
+    {"identity", RunIdentityCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.

@@ -34,6 +34,16 @@ constexpr CommandText kCommands[] = {
      "    Check the embedded signature of each FILE as the installer does before it runs a download,\n"
      "    and print its verdict. The signer must chain to a trusted root. Exit 0 when every FILE\n"
      "    verified, 1 when any did not.\n"},
+    {"event", "qmctl event [--skin FILE] CATEGORY ACTION LABEL [--wait]",
+     "    Send one analytics event as the installer does, with the embedded record's product, and wait\n"
+     "    until the sender has delivered it and its funnel records. Each request is printed on standard\n"
+     "    output as it leaves; log lines go to standard error. galog.json is kept in the current folder.\n"
+     "    Exit 0 when everything arrived, 4 when telemetry is off (AutoRun=1), 5 when a report failed.\n"
+     "    --wait            send the event itself at once, as the installer's last events are sent\n"
+     "    --skin FILE       take the embedded record from this skin package instead of the built-in one\n"},
+    {"identity", "qmctl identity",
+     "    Establish the machine identity of the reporting library as the telemetry sender does, and\n"
+     "    print its guid and user id. Exit 0, or 5 when no identity could be established.\n"},
 };
 
 const CommandText* Find(const std::string& name) {
@@ -69,7 +79,7 @@ std::string MainUsage() {
   std::string text =
       "usage: qmctl COMMAND [OPTION]... [ARGUMENT]...\n"
       "       qmctl help [COMMAND] | --help | --version\n"
-      "The release engineers' tool: the installer's product record, download engine and digest.\n";
+      "The release engineers' tool: the installer's product record, download engine, digest and analytics.\n";
   for (const auto& c : kCommands) text += std::string("\n  ") + c.synopsis + "\n" + c.body;
   text += "\nEvery command takes --help. Exit codes: \"qmctl download --help\".\n";
   return text;
