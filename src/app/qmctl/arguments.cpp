@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/qmctl/usage.h"
+
 namespace qmctl {
 
 bool WantsHelp(int argc, char** argv) {
@@ -24,5 +26,11 @@ std::optional<long> WholeNumber(const std::string& text) {
 }
 
 bool IsOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+int NoArgumentsExpected(const std::string& command, int argc, char** argv) {
+  if (argc < 2) return 0;
+  const std::string a = argv[1];
+  return UsageError(command, (IsOption(a) ? "unknown option " : "unexpected argument ") + a);
+}
 
 }  // namespace qmctl

@@ -11,5 +11,7 @@ bool WantsHelp(int argc, char** argv);
 std::optional<long> WholeNumber(const std::string& text);
 // Starts with a dash and is not "-" alone (which names standard input).
 bool IsOption(const std::string& arg);
+// For a command without arguments: 0 when none was given, else the usage error's exit code.
+int NoArgumentsExpected(const std::string& command, int argc, char** argv);
 
 }  // namespace qmctl

@@ -5,3 +5,6 @@
 int RunConfigCommand(int argc, char** argv);
 int RunDownloadCommand(int argc, char** argv);
 int RunMd5Command(int argc, char** argv);
+int RunCompanionsCommand(int argc, char** argv);
+int RunCountryCommand(int argc, char** argv);
+int RunProxyCommand(int argc, char** argv);

@@ -5,15 +5,12 @@
 #include "app/log_setup.h"
 #include "app/qmctl/arguments.h"
 #include "app/qmctl/commands.h"
-#include "app/qmctl/file_digest.h"
+#include "app/qmctl/embedded_skin.h"
 #include "app/qmctl/record_json.h"
 #include "app/qmctl/usage.h"
 #include "config/configure.h"
-#include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
-#include "platform/resource.h"
 #include "system/logging.h"
-#include "system/text_helpers.h"
 
 namespace {
 constexpr int kEmbeddedRecordUsed = 3;
@@ -40,32 +37,8 @@ int RunConfigCommand(int argc, char** argv) {
     }
   }
 
-  bool zipOk;
-  std::string bytes;
-  if (skinFile) {
-    if (const std::error_code problem = qmctl::ReadWholeFile(skinFile, bytes)) {
-      std::fprintf(stderr, "qmctl config: --skin %s: %s\n", skinFile, problem.message().c_str());
-      return 1;
-    }
-    zipOk = CPaintManagerUI::SetResourceZip(bytes.data(), bytes.size());
-  } else {
-    const platform::ResourceBytes res = platform::FindResource("ZIPRES", 138);
-    zipOk = CPaintManagerUI::SetResourceZip(res.data, res.size);
-  }
-  if (!zipOk) {
-    std::fprintf(stderr, "qmctl config: the skin package is not a readable zip archive\n");
-    return 1;
-  }
-
   CPaintManagerUI manager;
-  CDialogBuilder builder;
-  auto root = builder.Create(L"InstallMainWnd.xml", &manager);
-  if (!root) {
-    std::fprintf(stderr, "qmctl config: cannot build InstallMainWnd.xml from the skin: %s\n",
-                 FuntionImpl::WideToAnsi(builder.GetLastError()).c_str());
-    return 1;
-  }
-  manager.AttachDialog(std::move(root));
+  if (!qmctl::OpenSkin("config", skinFile, manager)) return 1;
 
   // JSON alone on standard output: scripts read it whole.
   if (json)

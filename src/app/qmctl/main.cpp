@@ -18,6 +18,9 @@ constexpr Command kCommands[] = {
     {"config", RunConfigCommand},
     {"download", RunDownloadCommand},
     {"md5", RunMd5Command},
+    {"companions", RunCompanionsCommand},
+    {"country", RunCountryCommand},
+    {"proxy", RunProxyCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.
