@@ -1,5 +1,5 @@
 // What the service threads touch on the installer window. The window implements it; tests and
-// tools implement it with recorders.
+// tools implement it with recorders. Every call may come from a service thread.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,7 +30,8 @@ class IServiceHost {
   virtual EnumLanguage CurrentLanguage() = 0;
   // Frames of the slide show: banners numbered 1..this can be shown.
   virtual int BannerFrameCount() = 0;
-  // The kit's image cache loads the file; false when it is no image it can use.
+  // The kit's image cache loads the file; false when it is no image it can use. Called on the
+  // banner thread.
   virtual bool LoadBannerImage(const std::wstring& file) = 0;
   virtual void PostWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
   // A message box of the given type; withOwner false shows it without an owner window. Returns the
