@@ -64,10 +64,14 @@ bool GetDownloadDir(CPaintManagerUI& manager, std::wstring& dir) {
   return MakeFolder(dir);
 }
 
-bool GetWorkDir(const CConfigure& config, CPaintManagerUI& manager, std::wstring& dir) {
+std::wstring WorkDirPath(const CConfigure& config, CPaintManagerUI& manager) {
   const fs::path base =
       FuntionImpl::EndsWithExe(config.Extra_download_url) ? platform::TempFolder() : platform::DesktopFolder();
-  dir = Wide(base) + kSeparator + GetPackageFolderName(manager);
+  return Wide(base) + kSeparator + GetPackageFolderName(manager);
+}
+
+bool GetWorkDir(const CConfigure& config, CPaintManagerUI& manager, std::wstring& dir) {
+  dir = WorkDirPath(config, manager);
   return MakeFolder(dir);
 }
 

@@ -17,7 +17,9 @@ std::wstring GetPackageName(CPaintManagerUI& manager, const std::wstring& versio
 // Temporary folder + package folder name + separator, created with its parents.
 bool GetDownloadDir(CPaintManagerUI& manager, std::wstring& dir);
 // Temporary folder (products whose Extra_download_url ends with ".exe") or the desktop, + package
-// folder name, created with its parents.
+// folder name.
+std::wstring WorkDirPath(const CConfigure& config, CPaintManagerUI& manager);
+// The same, created with its parents.
 bool GetWorkDir(const CConfigure& config, CPaintManagerUI& manager, std::wstring& dir);
 
 }  // namespace app

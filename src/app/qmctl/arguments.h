@@ -15,5 +15,7 @@ bool IsOption(const std::string& arg);
 // The FILE arguments of a command that takes nothing else; after "--" every argument is a FILE.
 // Nothing, with the usage error printed, when an option is given.
 std::optional<std::vector<std::string>> FileArguments(const std::string& command, int argc, char** argv);
+// For a command without arguments: 0 when none was given, else the usage error's exit code.
+int NoArgumentsExpected(const std::string& command, int argc, char** argv);
 
 }  // namespace qmctl

@@ -8,3 +8,6 @@ int RunMd5Command(int argc, char** argv);
 int RunVerifyCommand(int argc, char** argv);
 int RunEventCommand(int argc, char** argv);
 int RunIdentityCommand(int argc, char** argv);
+int RunCompanionsCommand(int argc, char** argv);
+int RunCountryCommand(int argc, char** argv);
+int RunProxyCommand(int argc, char** argv);

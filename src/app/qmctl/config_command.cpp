@@ -5,7 +5,7 @@
 #include "app/log_setup.h"
 #include "app/qmctl/arguments.h"
 #include "app/qmctl/commands.h"
-#include "app/qmctl/embedded_record.h"
+#include "app/qmctl/embedded_skin.h"
 #include "app/qmctl/record_json.h"
 #include "app/qmctl/usage.h"
 #include "config/configure.h"
@@ -38,10 +38,7 @@ int RunConfigCommand(int argc, char** argv) {
   }
 
   CPaintManagerUI manager;
-  if (const std::string problem = qmctl::LoadSkinLayout(skinFile, manager); !problem.empty()) {
-    std::fprintf(stderr, "qmctl config: %s\n", problem.c_str());
-    return 1;
-  }
+  if (!qmctl::OpenSkin("config", skinFile, manager)) return 1;
 
   // JSON alone on standard output: scripts read it whole.
   if (json)

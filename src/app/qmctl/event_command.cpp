@@ -7,8 +7,8 @@
 
 #include "app/qmctl/arguments.h"
 #include "app/qmctl/commands.h"
-#include "app/qmctl/embedded_record.h"
-#include "app/qmctl/stderr_log.h"
+#include "app/qmctl/embedded_skin.h"
+#include "system/logging.h"
 #include "app/qmctl/traced_reporter.h"
 #include "app/qmctl/usage.h"
 #include "config/configure.h"
@@ -65,11 +65,8 @@ int RunEventCommand(int argc, char** argv) {
   if (words.size() > 3) return qmctl::UsageError("event", "unexpected argument " + words[3]);
 
   CPaintManagerUI manager;
-  if (const std::string problem = qmctl::LoadSkinLayout(skinFile, manager); !problem.empty()) {
-    std::fprintf(stderr, "qmctl event: %s\n", problem.c_str());
-    return 1;
-  }
-  qmctl::LogToStandardError();
+  if (!qmctl::OpenSkin("event", skinFile, manager)) return 1;
+  qmlog::ConfigureLogToStandardError();
   qmctl::PrintRequestsAsTheyLeave();
   CConfigure config;
   config.loadConfigFile(manager);

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 namespace qmctl {
-namespace {
 
 std::string CurlCause(int code) {
   const std::string suffix = " (curl " + std::to_string(code) + ")";
@@ -20,6 +19,8 @@ std::string CurlCause(int code) {
     default: return curl_easy_strerror(static_cast<CURLcode>(code)) + suffix;
   }
 }
+
+namespace {
 
 std::string ProbeCause(const DownloadFailure& f) {
   if (f.tooLarge) return "larger than the 2 GiB limit";

@@ -5,7 +5,7 @@
 
 #include "app/qmctl/arguments.h"
 #include "app/qmctl/commands.h"
-#include "app/qmctl/stderr_log.h"
+#include "system/logging.h"
 #include "app/qmctl/traced_reporter.h"
 #include "app/qmctl/usage.h"
 
@@ -18,7 +18,7 @@ int RunIdentityCommand(int argc, char** argv) {
     const std::string a = argv[i];
     return qmctl::UsageError("identity", (qmctl::IsOption(a) ? "unknown option " : "unexpected argument ") + a);
   }
-  qmctl::LogToStandardError();
+  qmlog::ConfigureLogToStandardError();
   qmctl::PrintRequestsAsTheyLeave();
   std::error_code ec;
   WebLog log(std::filesystem::current_path(ec));

@@ -21,6 +21,9 @@ constexpr Command kCommands[] = {
     {"verify", RunVerifyCommand},
     {"event", RunEventCommand},
     {"identity", RunIdentityCommand},
+    {"companions", RunCompanionsCommand},
+    {"country", RunCountryCommand},
+    {"proxy", RunProxyCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.

@@ -44,6 +44,17 @@ constexpr CommandText kCommands[] = {
     {"identity", "qmctl identity",
      "    Establish the machine identity of the reporting library as the telemetry sender does, and\n"
      "    print its guid and user id. Exit 0, or 5 when no identity could be established.\n"},
+    {"companions", "qmctl companions --installer-name NAME",
+     "    Ask the content service for the companion programs a toolkit installer named NAME would get\n"
+     "    and print the accepted ones as a JSON array (log lines on standard error). Exit 1 when the\n"
+     "    request failed (the cause is printed), 4 when NAME carries no companion key.\n"},
+    {"country", "qmctl country",
+     "    Look up the country code as the installer's country gate does and print it with \"allowed\"\n"
+     "    or \"excluded\" against the embedded record's forbidden countries. Exit 0 either way, 1 when\n"
+     "    the lookup failed.\n"},
+    {"proxy", "qmctl proxy",
+     "    Print the user's proxy settings as the installer finds and logs them (script, proxy server,\n"
+     "    bypass list, and the number of the last item set). Exit 1 when they cannot be read.\n"},
 };
 
 const CommandText* Find(const std::string& name) {
