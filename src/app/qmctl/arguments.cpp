@@ -42,6 +42,8 @@ std::optional<std::vector<std::string>> FileArguments(const std::string& command
     }
   }
   return names;
+}
+
 int NoArgumentsExpected(const std::string& command, int argc, char** argv) {
   if (argc < 2) return 0;
   const std::string a = argv[1];

@@ -12,6 +12,7 @@
 #include "app/qmctl/traced_reporter.h"
 #include "app/qmctl/usage.h"
 #include "config/configure.h"
+#include "kit/paint_manager.h"
 #include "platform/system_info.h"
 #include "system/enum_language.h"
 #include "system/text_helpers.h"
