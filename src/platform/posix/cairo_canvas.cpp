@@ -141,10 +141,7 @@ void CairoCanvas::DrawImage(const Image& image, const Rect& dest, const ImageDra
     return;
   Rect src = SourceOf(image, how);
   if (src.IsEmpty()) return;
-  // cairo only reads the pixels: the image stays unchanged.
-  cairo_surface_t* whole = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32,
-      image.width, image.height, image.width * 4);
+  cairo_surface_t* whole = SurfaceOverImage(image);
 
   int sx[4], sy[4], dx[4], dy[4];
   Slices(src.left, src.right, how.corners.left, how.corners.right, sx);
@@ -234,6 +231,13 @@ Image ImageFromSurface(cairo_surface_t* surface) {
       for (int x = 0; x < out.width; ++x) row[x] |= 0xFF000000u;
   }
   return out;
+}
+
+cairo_surface_t* SurfaceOverImage(const Image& image) {
+  // cairo only reads these pixels: the const image stays unchanged.
+  return cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels.data())), CAIRO_FORMAT_ARGB32,
+      image.width, image.height, image.width * 4);
 }
 
 std::unique_ptr<Canvas> CreateImageCanvas(int width, int height) {

@@ -53,5 +53,7 @@ class CairoCanvas final : public Canvas {
 
 // Copies a surface's pixels into an image (ARGB32 or RGB24 surfaces).
 Image ImageFromSurface(cairo_surface_t* surface);
+// A surface over the image's own pixels, to be read only; the image must outlive it.
+cairo_surface_t* SurfaceOverImage(const Image& image);
 
 }  // namespace platform
