@@ -204,7 +204,8 @@ TEST(Canvas, DownloadedJpegPicturesDecode) {
 
 TEST(Canvas, DecodeImageRefusesOversizedAndUnknownPictures) {
   // A PNG signature and a header chunk claiming 100000 x 100000 pixels.
-  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0", 33);
+  static const char kHeader[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0";
+  const std::string png(kHeader, sizeof kHeader - 1);
   EXPECT_FALSE(platform::DecodeImage(png));
   EXPECT_FALSE(platform::DecodeImage("GIF89a"));
   EXPECT_FALSE(platform::DecodeImage(std::string("\xFF\xD8\xFF\xE0 broken", 11)));

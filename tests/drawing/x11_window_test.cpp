@@ -72,12 +72,14 @@ class Xvfb : public ::testing::Test {
     if (posix_spawnp(&s_server, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) s_server = 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    char number[16] = {};
-    ssize_t n = s_server ? ::read(fds[0], number, sizeof number - 1) : 0;
+    // The number comes in more than one write: read up to the line's end, or the server dies
+    // writing into a closed pipe.
+    std::string number;
+    char c;
+    while (s_server && number.size() < 16 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
-    if (n <= 0) return;
-    s_display = ":" + std::string(number, static_cast<std::size_t>(n));
-    s_display.erase(s_display.find_last_not_of("\n ") + 1);
+    if (number.empty()) return;
+    s_display = ":" + number;
     qmtest::SetEnv("DISPLAY", s_display);
   }
   static void TearDownTestSuite() {
