@@ -56,6 +56,7 @@ void SetTextLanguage(std::string_view tag);
 
 // Text layout flags; the values are those of the Windows text-drawing flags, so a back end there
 // passes them on.
+// Left and right follow the paragraph's direction: a right-to-left paragraph starts at the right.
 namespace text {
 constexpr unsigned kLeft = 0x0;
 constexpr unsigned kCenter = 0x1;

@@ -96,7 +96,8 @@ class HeadlessWindow final : public NativeWindow {
   }
   void CenterOnOwner() override {
     Rect around = (m_owner && !m_owner->IsMinimized()) ? m_owner->Frame() : kScreen;
-    Move(around.left + (around.Width() - m_frame.Width()) / 2, around.top + (around.Height() - m_frame.Height()) / 2);
+    Move(around.left + (around.Width() - m_frame.Width()) / 2,
+         around.top + (around.Height() - m_frame.Height()) / 2);
   }
   void SetTitle(std::wstring_view title) override { m_title = title; }
   void SetIcon(const Image&) override {}

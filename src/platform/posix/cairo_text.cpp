@@ -14,7 +14,8 @@ struct CairoText::Layout {
   bool ownAlignment = false;  // no width given: the caller places the lines
   bool rtl = false;
   Layout() = default;
-  Layout(Layout&& o) noexcept : layout(o.layout), links(std::move(o.links)), ownAlignment(o.ownAlignment), rtl(o.rtl) {
+  Layout(Layout&& o) noexcept
+      : layout(o.layout), links(std::move(o.links)), ownAlignment(o.ownAlignment), rtl(o.rtl) {
     o.layout = nullptr;
   }
   ~Layout() {
@@ -95,7 +96,8 @@ CairoText::Layout CairoText::MakeLayout(const std::vector<TextRun>& runs, unsign
     if (run.font.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (run.link >= 0) out.links.push_back({run.link, {static_cast<int>(start), static_cast<int>(end)}});
   }
-  if (flags & text::kSingleLine) std::replace_if(utf8.begin(), utf8.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  if (flags & text::kSingleLine)
+    std::replace_if(utf8.begin(), utf8.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
 
   const bool rtlReading = flags & text::kRtlReading;
   pango_context_set_base_dir(m_context, rtlReading ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
@@ -106,6 +108,12 @@ CairoText::Layout CairoText::MakeLayout(const std::vector<TextRun>& runs, unsign
   pango_layout_set_attributes(out.layout, attrs);
   pango_attr_list_unref(attrs);
 
+  // Lines align within the width, or with no width within the widest line. With auto direction
+  // pango mirrors left and right for right-to-left paragraphs.
+  PangoAlignment align = PANGO_ALIGN_LEFT;
+  if (flags & text::kCenter) align = PANGO_ALIGN_CENTER;
+  else if (flags & text::kRight) align = PANGO_ALIGN_RIGHT;
+  pango_layout_set_alignment(out.layout, align);
   const bool wrap = (flags & text::kWordBreak) && !(flags & text::kSingleLine);
   const bool ellipsis = flags & text::kEndEllipsis;
   if (width > 0 && (wrap || ellipsis)) {
@@ -116,11 +124,6 @@ CairoText::Layout CairoText::MakeLayout(const std::vector<TextRun>& runs, unsign
       // Wrapped text keeps the lines that fit and cuts the last one; otherwise one line each.
       if (wrap && height > 0) pango_layout_set_height(out.layout, height * PANGO_SCALE);
     }
-    PangoAlignment align = PANGO_ALIGN_LEFT;
-    if (flags & text::kCenter) align = PANGO_ALIGN_CENTER;
-    else if (flags & text::kRight) align = PANGO_ALIGN_RIGHT;
-    // With auto direction pango already mirrors left and right for right-to-left paragraphs.
-    pango_layout_set_alignment(out.layout, align);
   } else {
     out.ownAlignment = true;
     PangoLayoutLine* first = pango_layout_get_line_readonly(out.layout, 0);
@@ -171,7 +174,8 @@ void CairoText::Draw(cairo_t* cr, const std::vector<TextRun>& runs, const Rect& 
       pango_layout_line_get_x_ranges(line, range.first, range.second, &ranges, &n);
       for (int i = 0; i < n; ++i) {
         Rect box{x + PANGO_PIXELS_FLOOR(ranges[2 * i]), y + PANGO_PIXELS_FLOOR(lineRect.y),
-                 x + PANGO_PIXELS_CEIL(ranges[2 * i + 1]), y + PANGO_PIXELS_CEIL(lineRect.y + lineRect.height)};
+                 x + PANGO_PIXELS_CEIL(ranges[2 * i + 1]),
+                 y + PANGO_PIXELS_CEIL(lineRect.y + lineRect.height)};
         if (!box.IsEmpty()) links->push_back({id, box});
       }
       g_free(ranges);
