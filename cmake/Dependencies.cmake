@@ -18,3 +18,9 @@ target_compile_definitions(elpp PUBLIC ELPP_THREAD_SAFE ELPP_NO_DEFAULT_LOG_FILE
                                       ELPP_DISABLE_LOG_FILE_FROM_ARG)
 target_compile_options(elpp PRIVATE -w)
 target_link_libraries(elpp PUBLIC Threads::Threads)
+
+# The window kit's drawing and windows: cairo + pango, Xlib, libjpeg for downloaded pictures.
+pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
+pkg_check_modules(CAIRO_XLIB REQUIRED IMPORTED_TARGET cairo-xlib)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)

@@ -17,7 +17,7 @@ enum class EventType {
   MouseMove,
   MouseDown,
   MouseUp,
-  MouseDoubleClick,
+  MouseDoubleClick,  // follows the MouseDown of a second quick click at the same place
   MouseWheel,
   MouseLeave,  // the pointer left the window
   KeyDown,
