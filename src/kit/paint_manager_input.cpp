@@ -78,7 +78,9 @@ void CPaintManagerUI::OnButtonUp(UiPoint pt, std::uint32_t modifiers) {
 
 void CPaintManagerUI::OnWheel(UiPoint pt, int lines) {
   Layout();
-  for (CControlUI* c = FindControl(pt); c; c = c->GetParent()) {
+  // Over the open drop list the wheel scrolls the list, whatever item is under the pointer.
+  CControlUI* first = m_overlay && m_overlay->GetPos().Contains(pt) ? m_overlay : FindControl(pt);
+  for (CControlUI* c = first; c; c = c->GetParent()) {
     TEventUI event;
     event.Type = UiEventType::ScrollWheel;
     event.pSender = c;
