@@ -5,3 +5,4 @@
 int RunConfigCommand(int argc, char** argv);
 int RunDownloadCommand(int argc, char** argv);
 int RunMd5Command(int argc, char** argv);
+int RunSkinPreviewCommand(int argc, char** argv);

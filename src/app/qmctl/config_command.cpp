@@ -7,6 +7,7 @@
 #include "app/qmctl/commands.h"
 #include "app/qmctl/file_digest.h"
 #include "app/qmctl/record_json.h"
+#include "app/qmctl/skin_package.h"
 #include "app/qmctl/usage.h"
 #include "config/configure.h"
 #include "kit/dialog_builder.h"
@@ -40,22 +41,7 @@ int RunConfigCommand(int argc, char** argv) {
     }
   }
 
-  bool zipOk;
-  std::string bytes;
-  if (skinFile) {
-    if (const std::error_code problem = qmctl::ReadWholeFile(skinFile, bytes)) {
-      std::fprintf(stderr, "qmctl config: --skin %s: %s\n", skinFile, problem.message().c_str());
-      return 1;
-    }
-    zipOk = CPaintManagerUI::SetResourceZip(bytes.data(), bytes.size());
-  } else {
-    const platform::ResourceBytes res = platform::FindResource("ZIPRES", 138);
-    zipOk = CPaintManagerUI::SetResourceZip(res.data, res.size);
-  }
-  if (!zipOk) {
-    std::fprintf(stderr, "qmctl config: the skin package is not a readable zip archive\n");
-    return 1;
-  }
+  if (const int failed = qmctl::UseSkinPackage("config", skinFile)) return failed;
 
   CPaintManagerUI manager;
   CDialogBuilder builder;

@@ -18,6 +18,7 @@ constexpr Command kCommands[] = {
     {"config", RunConfigCommand},
     {"download", RunDownloadCommand},
     {"md5", RunMd5Command},
+    {"skin-preview", RunSkinPreviewCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& c : kCommands)
     if (first == c.name) {
-      if (first != "md5") WarnAboutMissingSettings();
+      if (first != "md5" && first != "skin-preview") WarnAboutMissingSettings();
       return c.run(argc - 1, argv + 1);
     }
   return qmctl::UsageError("", (first[0] == '-' ? "unknown option " : "unknown command ") + first);
