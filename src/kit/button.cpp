@@ -99,11 +99,7 @@ void COptionUI::Activate() {
 }
 
 void COptionUI::PaintBkColor(CPaintContext& ctx) {
-  if (m_selected && (m_selectedBkColor >> 24) != 0) {
-    if (GetBorderRound().cx > 0 || GetBorderRound().cy > 0) ctx.FillRoundRect(m_rcItem, GetBorderRound(), m_selectedBkColor);
-    else ctx.FillRect(m_rcItem, m_selectedBkColor);
-    return;
-  }
+  if (m_selected && (m_selectedBkColor >> 24) != 0) return FillBackground(ctx, m_selectedBkColor);
   CButtonUI::PaintBkColor(ctx);
 }
 

@@ -166,10 +166,12 @@ void CControlUI::NeedUpdate() {
   if (m_manager) m_manager->NeedUpdate();
 }
 
-void CControlUI::PaintBkColor(CPaintContext& ctx) {
-  if ((m_bkColor >> 24) == 0) return;
-  if (m_borderRound.cx > 0 || m_borderRound.cy > 0) ctx.FillRoundRect(m_rcItem, m_borderRound, m_bkColor);
-  else ctx.FillRect(m_rcItem, m_bkColor);
+void CControlUI::PaintBkColor(CPaintContext& ctx) { FillBackground(ctx, m_bkColor); }
+
+void CControlUI::FillBackground(CPaintContext& ctx, UiColor color) {
+  if ((color >> 24) == 0) return;
+  if (m_borderRound.cx > 0 || m_borderRound.cy > 0) ctx.FillRoundRect(m_rcItem, m_borderRound, color);
+  else ctx.FillRect(m_rcItem, color);
 }
 
 void CControlUI::PaintBkImage(CPaintContext& ctx) { DrawImage(ctx, m_bkImage); }

@@ -113,6 +113,8 @@ class CControlUI {
   virtual void PaintStatusImage(CPaintContext&) {}
   virtual void PaintText(CPaintContext&) {}
   virtual void PaintBorder(CPaintContext& ctx);
+  // Fills the control with the colour, with its corner rounding; nothing for a transparent one.
+  void FillBackground(CPaintContext& ctx, UiColor color);
   // Draws an image attribute over the control; false when it names nothing drawable.
   bool DrawImage(CPaintContext& ctx, std::wstring_view image);
   // Fires a notification through the manager (when bound).

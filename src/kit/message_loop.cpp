@@ -106,10 +106,6 @@ bool CMessageLoop::Post(UiWindowHandle window, unsigned message, std::uintptr_t 
   return true;
 }
 
-bool CMessageLoop::PostMessage(UiWindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
-  return Post(window, message, wParam, lParam, {});
-}
-
 bool CMessageLoop::PostTask(UiWindowHandle window, std::function<void()> task) {
   if (!task) return false;
   return Post(window, 0, 0, 0, std::move(task));

@@ -50,8 +50,11 @@ class CMessageLoop {
   UiWindowHandle Register(IMessageTarget& target);
   void Unregister(UiWindowHandle handle);
 
-  // From any thread. False when the window no longer exists.
-  static bool PostMessage(UiWindowHandle window, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  // From any thread. False when the window no longer exists. (Inline, so that a file where the
+  // system's headers rename PostMessage still reaches the one function.)
+  static bool PostMessage(UiWindowHandle window, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+    return Post(window, message, wParam, lParam, {});
+  }
   // Runs `task` on the window's thread, in order with its messages.
   static bool PostTask(UiWindowHandle window, std::function<void()> task);
   // The thread that owns the window calls this to know it may act directly.
