@@ -115,6 +115,8 @@ void CDialogBuilder::ParseControl(const tinyxml2::XMLElement& element, CPaintMan
     else control = std::make_unique<CControlUI>();
   }
   control->SetTag(tag);
+  // The layout's <Default> for the tag comes first; the element's own attributes override it.
+  if (manager) manager->ApplyDefaults(*control, tag);
   for (const auto* a = element.FirstAttribute(); a; a = a->Next())
     control->SetAttribute(Wide(a->Name()), Wide(a->Value()));
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/control_factory.h"
+#include "kit/label.h"
 #include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
 #include "kit/zip_archive.h"

@@ -11,3 +11,4 @@ int RunIdentityCommand(int argc, char** argv);
 int RunCompanionsCommand(int argc, char** argv);
 int RunCountryCommand(int argc, char** argv);
 int RunProxyCommand(int argc, char** argv);
+int RunSkinPreviewCommand(int argc, char** argv);

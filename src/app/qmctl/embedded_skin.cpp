@@ -3,31 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "app/qmctl/file_digest.h"
+#include "app/qmctl/skin_package.h"
 #include "kit/dialog_builder.h"
 #include "kit/paint_manager.h"
-#include "platform/resource.h"
 #include "system/text_helpers.h"
 
 namespace qmctl {
 
 bool OpenSkin(const char* command, const char* skinFile, CPaintManagerUI& manager) {
-  bool zipOk;
-  std::string bytes;
-  if (skinFile) {
-    if (const std::error_code problem = ReadWholeFile(skinFile, bytes)) {
-      std::fprintf(stderr, "qmctl %s: --skin %s: %s\n", command, skinFile, problem.message().c_str());
-      return false;
-    }
-    zipOk = CPaintManagerUI::SetResourceZip(bytes.data(), bytes.size());
-  } else {
-    const platform::ResourceBytes res = platform::FindResource("ZIPRES", 138);
-    zipOk = CPaintManagerUI::SetResourceZip(res.data, res.size);
-  }
-  if (!zipOk) {
-    std::fprintf(stderr, "qmctl %s: the skin package is not a readable zip archive\n", command);
-    return false;
-  }
+  if (UseSkinPackage(command, skinFile) != 0) return false;
   CDialogBuilder builder;
   auto root = builder.Create(L"InstallMainWnd.xml", &manager);
   if (!root) {

@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"companions", RunCompanionsCommand},
     {"country", RunCountryCommand},
     {"proxy", RunProxyCommand},
+    {"skin-preview", RunSkinPreviewCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& c : kCommands)
     if (first == c.name) {
-      if (first != "md5") WarnAboutMissingSettings();
+      if (first != "md5" && first != "skin-preview") WarnAboutMissingSettings();
       return c.run(argc - 1, argv + 1);
     }
   return qmctl::UsageError("", (first[0] == '-' ? "unknown option " : "unknown command ") + first);

@@ -55,6 +55,17 @@ constexpr CommandText kCommands[] = {
     {"proxy", "qmctl proxy",
      "    Print the user's proxy settings as the installer finds and logs them (script, proxy server,\n"
      "    bypass list, and the number of the last item set). Exit 1 when they cannot be read.\n"},
+    {"skin-preview", "qmctl skin-preview [--skin ZIP] [--layout FILE] [--language CODE] (--out FILE.png | --window)",
+     "    Render a layout of the skin package with a language's texts applied by control name from its\n"
+     "    language file: to a PNG of the window's size, or in a window on the display until it is closed.\n"
+     "    Exit 1 when the package, the layout or the picture cannot be read or written, or there is no\n"
+     "    display.\n"
+     "    --skin ZIP        take the skin package from this file instead of the built-in one\n"
+     "    --layout FILE     the layout file in the package (default: InstallMainWnd.xml)\n"
+     "    --language CODE   the texts of this language's service code: en ja zh-cn es de fr ru pt ar it\n"
+     "                      zh-tw ko nl id tr hi th my se cz (default: en)\n"
+     "    --out FILE.png    write the rendered window to FILE.png\n"
+     "    --window          show the window until it is closed\n"},
 };
 
 const CommandText* Find(const std::string& name) {

@@ -1,0 +1,8 @@
+#include "kit/ui_clock.h"
+
+#include <chrono>
+
+std::uint64_t CSteadyUiClock::NowMs() const {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
