@@ -109,6 +109,20 @@ TEST(Win32Text, RunsKeepTheirColoursAndReportLinkBoxes) {
   EXPECT_GT(size.cy, c->Metrics(kFont).lineHeight);  // wrapped onto more lines
 }
 
+// Left follows the paragraph's direction, as on Linux: a right-to-left paragraph of runs starts at
+// the right edge. (Wine's GDI+ ignores the right-to-left flag of one-look paragraphs, so their
+// placement is not judged here.)
+TEST(Win32Text, RightToLeftRunsStartAtTheRightEdge) {
+  const std::wstring arabic = L"\u0645\u0631\u062d\u0628\u0627";
+  InkBox ink = InkOf([&](platform::Canvas& cv) {
+    cv.DrawRuns({{arabic + L" ", kFont, 0xFF000000, -1}, {arabic, kFont, 0xFF0000FF, 0}}, {10, 10, 190, 50},
+                text::kSingleLine, nullptr);
+  });
+  ASSERT_FALSE(ink.empty());
+  EXPECT_GT(ink.left, 60);
+  EXPECT_GT(ink.right, 170);
+}
+
 TEST(Win32Text, AFaceThatIsNotInstalledStillDrawsText) {
   InkBox ink = InkOf([](platform::Canvas& cv) {
     cv.DrawString(L"Fallback", {0, 0, 200, 60}, {L"No Such Face Anywhere", 16}, 0xFF000000, text::kSingleLine);

@@ -75,11 +75,12 @@ void Setup(Gdiplus::StringFormat& fmt, unsigned flags, bool rtl) {
   fmt.SetFormatFlags(f);
   fmt.SetTrimming(ellipsis ? Gdiplus::StringTrimmingEllipsisCharacter : Gdiplus::StringTrimmingNone);
   fmt.SetHotkeyPrefix(Gdiplus::HotkeyPrefixNone);
-  // With a right-to-left base GDI+ mirrors near and far itself.
+  // Left and right follow the paragraph's direction, as on Linux: with a right-to-left base GDI+'s
+  // near edge is the right one.
   const unsigned h = flags & (text::kCenter | text::kRight);
   fmt.SetAlignment(h == text::kCenter  ? Gdiplus::StringAlignmentCenter
-                   : h == text::kRight ? (rtl ? Gdiplus::StringAlignmentNear : Gdiplus::StringAlignmentFar)
-                                       : (rtl ? Gdiplus::StringAlignmentFar : Gdiplus::StringAlignmentNear));
+                   : h == text::kRight ? Gdiplus::StringAlignmentFar
+                                       : Gdiplus::StringAlignmentNear);
   fmt.SetLineAlignment((flags & text::kBottom)    ? Gdiplus::StringAlignmentFar
                        : (flags & text::kVCenter) ? Gdiplus::StringAlignmentCenter
                                                   : Gdiplus::StringAlignmentNear);
