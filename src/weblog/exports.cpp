@@ -21,14 +21,15 @@ int NSISLog(int opId, int softwareId, int languageId, int siteId) {
   IWebLog* log = CreateExportObj();
   if (!log) return 0;
   try {
-    // The object lives on with the thread: the caller never learns when it ends.
+    // The thread owns the object: the caller never learns when it ends.
     std::thread([=] {
       int rc = -1;
       for (int attempt = 0; attempt < 3 && rc != 0; ++attempt) rc = log->GetUserIdentity(nullptr, nullptr);
-      if (rc != 0) return;
-      log->PostUserLog(opId, 1, "", softwareId, languageId, siteId, "", "", 0, 0);
+      if (rc == 0) log->PostUserLog(opId, 1, "", softwareId, languageId, siteId, "", "", 0, 0);
+      DestroyExportObj(log);
     }).detach();
   } catch (const std::system_error&) {
+    DestroyExportObj(log);
   }
   return 0;
 }
