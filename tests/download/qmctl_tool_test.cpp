@@ -149,7 +149,8 @@ TEST_F(Tool, AFailingLocalWriteEndsAtOnceWithTheCauseLogged) {
   EXPECT_NE(text.find(" [Error]: write local file fail"), std::string::npos) << text;
   EXPECT_NE(text.find(" Write error: File too large"), std::string::npos) << text;
   EXPECT_TRUE(fs::exists(local.string() + ".xml"));
-  EXPECT_LE(server.requestCount(), 1u + 4u);  // the probe and the first round of runs
+  // The probe, the first round of runs, and at most one more per worker before the stop is seen.
+  EXPECT_LE(server.requestCount(), 1u + 2u * 4u);
 }
 
 }  // namespace
