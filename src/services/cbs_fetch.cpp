@@ -14,6 +14,9 @@
 #include "system/logging.h"
 #include "system/text_helpers.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
+
+namespace names = telemetry::names;
 
 namespace services {
 namespace {
@@ -51,10 +54,10 @@ void StorePrivacy(CConfigure& config, const PrivacyEntry& entry) {
     LOG(INFO) << " Get Cbs tcp3: " << j << ", " << u.field << ", " << u.url.size();
     if (u.field == "tc") {
       urls.second = FuntionImpl::AnsiToWide(u.url);
-      if (u.url.empty()) telemetry::LogEvent("Other", "FlowError", "DL005", false);
+      if (u.url.empty()) telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL005, false);
     } else if (u.field == "p") {
       urls.first = FuntionImpl::AnsiToWide(u.url);
-      if (u.url.empty()) telemetry::LogEvent("Other", "FlowError", "DL004", false);
+      if (u.url.empty()) telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL004, false);
     }
   }
   config.setLanguageUrls(entry.langCode, urls);

@@ -8,6 +8,9 @@
 #include "system/logging.h"
 #include "system/text_helpers.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
+
+namespace names = telemetry::names;
 
 namespace services {
 
@@ -51,7 +54,7 @@ bool IsNotSupport(IServiceHost& host, bool force) {
 bool RefuseExcludedCountryAtStartup(IServiceHost& host) {
   if (!IsNotSupport(host, false)) return false;
   host.ShowMessageBox(kMsgNotSupportCountry, false);
-  telemetry::LogEvent("Other", "CountryStartupForbided", "", false);
+  telemetry::LogEvent(names::kOther, names::kCountryStartupForbided, "", false);
   host.PostWindowMessage(kWmClose, 0, 0);
   return true;
 }

@@ -7,8 +7,10 @@
 #include "system/logging.h"
 #include "system/text_helpers.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
 
 namespace fs = std::filesystem;
+namespace names = telemetry::names;
 
 namespace FuntionImpl {
 namespace {
@@ -31,8 +33,8 @@ int EnoughFreeSpace(InstallHost& host, bool checkDownloadDrive, std::int64_t req
     if (Short(free, size)) {
       freeBytes = *free;
       LOG(INFO) << " PC space not enough1: " << *free << "<=" << size;
-      telemetry::LogEvent("Other", "FlowError", "DL008", false);
-      telemetry::LogEvent("Other", "NoEnoughSpace", ("download_" + std::to_string(*free)).c_str(), false);
+      telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL008, false);
+      telemetry::LogEvent(names::kOther, names::kNoEnoughSpace, ("download_" + std::to_string(*free)).c_str(), false);
       return -1;
     }
   }
@@ -82,8 +84,8 @@ bool CheckBeforeInstall(InstallHost& host) {
       host.SetInstallPath(folder);
       r = EnoughFreeSpace(host, true, host.FileSize(), free);
       if (r == -2) {
-        telemetry::LogEvent("Other", "FlowError", "DL008", false);
-        telemetry::LogEvent("Other", "NoEnoughSpace", ("install_" + std::to_string(free)).c_str(), false);
+        telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL008, false);
+        telemetry::LogEvent(names::kOther, names::kNoEnoughSpace, ("install_" + std::to_string(free)).c_str(), false);
       }
     }
     if (r != 1) {
@@ -95,12 +97,12 @@ bool CheckBeforeInstall(InstallHost& host) {
   std::error_code ec;
   fs::create_directories(fs::path(folder), ec);
   if (!fs::is_directory(fs::path(folder), ec)) {
-    telemetry::LogEvent("Other", "FlowError", "DL009", false);
+    telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL009, false);
     host.ShowMessageBox(kMsgPathError);
     return false;
   }
   if (IsPendingRenamePath(folder)) {
-    telemetry::LogEvent("Other", "ProcessNeedRestartSign", "", false);
+    telemetry::LogEvent(names::kOther, names::kProcessNeedRestartSign, "", false);
     for (int n = 1;; ++n) {
       const std::wstring candidate = folder + L" " + std::to_wstring(n);
       if (!IsPendingRenamePath(candidate)) {

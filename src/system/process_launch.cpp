@@ -7,8 +7,10 @@
 #include "system/pause.h"
 #include "system/text_helpers.h"
 #include "telemetry/event_log.h"
+#include "telemetry/event_names.h"
 
 namespace fs = std::filesystem;
+namespace names = telemetry::names;
 
 namespace FuntionImpl {
 namespace {
@@ -25,7 +27,7 @@ std::wstring WorkingFolderOf(const std::wstring& command) {
 }
 
 void Report(std::uint32_t code) {
-  telemetry::LogEvent("Other", "StartWindowError", std::to_string(code).c_str(), false);
+  telemetry::LogEvent(names::kOther, names::kStartWindowError, std::to_string(code).c_str(), false);
 }
 
 bool Exists(const std::wstring& path) {
