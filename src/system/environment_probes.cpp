@@ -1,12 +1,16 @@
 #include "system/environment_probes.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "platform/folders.h"
+#include "platform/registry.h"
 #include "platform/system_info.h"
 
 namespace FuntionImpl {
@@ -168,8 +172,20 @@ static_assert(sizeof(kLanguageNames) / sizeof(kLanguageNames[0]) == 143);
 }  // namespace
 
 bool IsWindows11() {
-  // Only Windows keeps a CurrentBuild value; nothing else counts as Windows 11.
-  return false;
+  std::optional<platform::RegistryKey> key = platform::RegistryKey::Open(
+      platform::RegistryRoot::LocalMachine, L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows NT\\CurrentVersion");
+  if (!key)
+    key = platform::RegistryKey::Open(platform::RegistryRoot::LocalMachine,
+                                      L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
+  if (!key) return false;
+  std::optional<std::wstring> build = key->ReadText(L"CurrentBuild");
+  if (!build) build = key->ReadText(L"CurrentBuildNumber");
+  if (!build) return false;
+  // Read as a floating-point number and truncated, so "22000.1" counts; text that is no number is 0.
+  const std::string narrow(build->begin(), build->end());
+  double value = 0;
+  std::from_chars(narrow.data(), narrow.data() + narrow.size(), value);
+  return static_cast<long long>(value) > 21999;
 }
 
 std::string GetOSVersionName() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <chrono>
+#include <cwchar>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -10,6 +11,7 @@
 
 #include "build_settings.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 #include "support/environment.h"
 #include "support/settings_override.h"
 #include "support/temp_dir.h"
@@ -82,9 +84,45 @@ TEST_F(Probes, MachineFactsComeFromThePlatform) {
   EXPECT_EQ(width, 1280);
   EXPECT_EQ(height, 720);
 
-  EXPECT_FALSE(FuntionImpl::IsWindows11());
   EXPECT_FALSE(FuntionImpl::GetOSVersionName().empty());
 }
+
+#ifndef _WIN32  // Writes the local machine's version key: only the stand-in registry of the case.
+TEST_F(Probes, Windows11FromTheBuildNumberInTheRegistry) {
+  const wchar_t* const wow = L"SOFTWARE\\WOW6432Node\\Microsoft\\Windows NT\\CurrentVersion";
+  const wchar_t* const plain = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+  EXPECT_FALSE(FuntionImpl::IsWindows11());  // no key at all
+
+  struct Case {
+    const wchar_t* key;
+    const wchar_t* name;
+    const wchar_t* build;
+    bool expected;
+  };
+  const Case cases[] = {
+      {plain, L"CurrentBuild", L"22000", true},       {plain, L"CurrentBuild", L"21999", false},
+      {plain, L"CurrentBuildNumber", L"22631", true}, {plain, L"CurrentBuild", L"22000.9", true},
+      {plain, L"CurrentBuild", L"build", false},      {wow, L"CurrentBuild", L"19045", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << "=" << std::string(c.build, c.build + std::wcslen(c.build)));
+    qmtest::TempDir dir;
+    qmtest::SettingsOverride settings{dir.path()};
+    // The 32-bit view's key is read first: a machine whose plain key says Windows 11 but whose
+    // WOW6432Node key says Windows 10 counts as Windows 10.
+    if (c.key == wow) {
+      auto other = platform::RegistryKey::Create(platform::RegistryRoot::LocalMachine, plain);
+      ASSERT_TRUE(other);
+      other->WriteText(L"CurrentBuild", L"22631");
+    }
+    auto key = platform::RegistryKey::Create(platform::RegistryRoot::LocalMachine, c.key);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->WriteText(c.name, c.build), platform::RegistryResult::Ok);
+    EXPECT_EQ(FuntionImpl::IsWindows11(), c.expected);
+    EXPECT_EQ(FuntionImpl::GetOSVersionName() == "Windows 11", c.expected);
+  }
+}
+#endif
 
 TEST(FileVersion, OnlyTheProgramCarriesAVersion) {
   const std::string own = FuntionImpl::GetFileVersionString(platform::ProgramPath().wstring());
