@@ -6,6 +6,9 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include "platform/thread_slot.h"
 
 struct CMessageLoop::Shared {
   struct Message {
@@ -51,8 +54,11 @@ Registry& Windows() {
 }  // namespace
 
 CMessageLoop& CMessageLoop::Current() {
-  thread_local CMessageLoop loop;
-  return loop;
+  static platform::ThreadSlot slot([](void* loop) { delete static_cast<CMessageLoop*>(loop); });
+  if (auto* loop = static_cast<CMessageLoop*>(slot.Get())) return *loop;
+  auto* loop = new CMessageLoop;
+  slot.Set(loop);
+  return *loop;
 }
 
 CMessageLoop::CMessageLoop() : m_shared(std::make_shared<Shared>()), m_clock(std::make_shared<CSteadyUiClock>()) {
@@ -60,8 +66,24 @@ CMessageLoop::CMessageLoop() : m_shared(std::make_shared<Shared>()), m_clock(std
 }
 
 CMessageLoop::~CMessageLoop() {
+  while (!m_parts.empty()) {
+    std::unique_ptr<IThreadPart> part = std::move(m_parts.back().second);
+    m_parts.pop_back();
+    part.reset();
+  }
   std::lock_guard lock(Windows().mutex);
   for (const auto& [handle, target] : m_shared->windows) Windows().owners.erase(handle);
+}
+
+CMessageLoop::IThreadPart* CMessageLoop::FindPart(const void* key) const {
+  for (const auto& [k, part] : m_parts)
+    if (k == key) return part.get();
+  return nullptr;
+}
+
+CMessageLoop::IThreadPart& CMessageLoop::AddPart(const void* key, std::unique_ptr<IThreadPart> part) {
+  m_parts.emplace_back(key, std::move(part));
+  return *m_parts.back().second;
 }
 
 UiWindowHandle CMessageLoop::Register(IMessageTarget& target) {

@@ -75,6 +75,13 @@ class CMessageLoop {
   // at its own time, in order (a periodic timer as many times as it falls due).
   void AdvanceClock(std::uint64_t ms);
 
+  // State of another kit part that lives with this thread's loop and ends before it, newest first.
+  struct IThreadPart {
+    virtual ~IThreadPart() = default;
+  };
+  IThreadPart* FindPart(const void* key) const;
+  IThreadPart& AddPart(const void* key, std::unique_ptr<IThreadPart> part);
+
   void AddEventSource(IUiEventSource& source);
   void RemoveEventSource(IUiEventSource& source);
   // Called once per pass when nothing else is pending (windows repaint here).
@@ -110,5 +117,6 @@ class CMessageLoop {
   std::uint64_t m_timerSeq = 0;
   std::vector<IUiEventSource*> m_sources;
   std::vector<std::pair<const void*, std::function<void()>>> m_idle;
+  std::vector<std::pair<const void*, std::unique_ptr<IThreadPart>>> m_parts;
   int m_depth = 0;
 };

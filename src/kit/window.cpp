@@ -1,6 +1,7 @@
 #include "kit/window.h"
 
 #include <chrono>
+#include <memory>
 
 #include "kit/canvas_paint_context.h"
 #include "kit/dialog_builder.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr unsigned kMsgFinal = 0x0082;  // the window's last message, after it was destroyed
 
 // The thread's window system, waited on by the thread's loop together with its queue and timers.
-class ThreadDisplay : public IUiEventSource {
+class ThreadDisplay : public IUiEventSource, public CMessageLoop::IThreadPart {
  public:
   ThreadDisplay() : m_loop(CMessageLoop::Current()) {}
   ~ThreadDisplay() override {
@@ -43,9 +44,10 @@ class ThreadDisplay : public IUiEventSource {
 };
 
 ThreadDisplay& Display() {
-  CMessageLoop::Current();
-  thread_local ThreadDisplay display;
-  return display;
+  static const char kKey = 0;
+  CMessageLoop& loop = CMessageLoop::Current();
+  if (auto* display = static_cast<ThreadDisplay*>(loop.FindPart(&kKey))) return *display;
+  return static_cast<ThreadDisplay&>(loop.AddPart(&kKey, std::make_unique<ThreadDisplay>()));
 }
 
 }  // namespace

@@ -86,7 +86,10 @@ int RunEventCommand(int argc, char** argv) {
     log.SetBaseInfo(config.Downloader_id, config.Site_id, config.Language_id,
                     FuntionImpl::WideToUtf8(config.Software_name), FuntionImpl::WideToUtf8(config.Extra_download_url),
                     config.IsToolkit != 0, work.wstring(), config.MainPid, &window);
-    result = log.LogEvent(words[0].c_str(), words[1].c_str(), words[2].c_str(), wait);
+    // Arguments come in the system code page; reports carry UTF-8.
+    std::vector<std::string> utf8;
+    for (const std::string& w : words) utf8.push_back(FuntionImpl::WideToUtf8(FuntionImpl::AnsiToWide(w)));
+    result = log.LogEvent(utf8[0].c_str(), utf8[1].c_str(), utf8[2].c_str(), wait);
     log.WaitThreadForExit();
     log.ForgetWindow();
     if (log.SenderRunning()) {
