@@ -28,6 +28,22 @@ void CCanvasPaintContext::DrawBorder(const UiRect& rc, int width, UiSize round, 
   else m_canvas.FrameRect(ToRect(rc), color, width);
 }
 
+void CCanvasPaintContext::DrawLines(const std::vector<UiPointF>& points, const UiPen& pen) {
+  std::vector<platform::PointF> at;
+  at.reserve(points.size());
+  for (const UiPointF& p : points) at.push_back({p.x, p.y});
+  platform::Pen how;
+  how.color = pen.color;
+  how.width = pen.width;
+  how.cap = pen.cap == UiLineCap::Square  ? platform::LineCap::Square
+            : pen.cap == UiLineCap::Round ? platform::LineCap::Round
+                                          : platform::LineCap::Flat;
+  how.join = pen.join == UiLineJoin::Round   ? platform::LineJoin::Round
+             : pen.join == UiLineJoin::Bevel ? platform::LineJoin::Bevel
+                                             : platform::LineJoin::Miter;
+  m_canvas.StrokePolyline(at, how);
+}
+
 bool CCanvasPaintContext::DrawImage(const UiRect& dest, const kitattr::ImageSpec& spec) {
   const auto image = LoadSkinImage(spec.file);
   if (!image) return false;

@@ -13,6 +13,7 @@ class CCanvasPaintContext : public CPaintContext {
   void FillRect(const UiRect& rc, UiColor color) override;
   void FillRoundRect(const UiRect& rc, UiSize round, UiColor color) override;
   void DrawBorder(const UiRect& rc, int width, UiSize round, UiColor color) override;
+  void DrawLines(const std::vector<UiPointF>& points, const UiPen& pen) override;
   bool DrawImage(const UiRect& dest, const kitattr::ImageSpec& image) override;
   void DrawText(const UiRect& rc, std::wstring_view text, const UiTextStyle& style) override;
   std::vector<std::vector<UiRect>> DrawMarkup(const UiRect& rc, const MarkupText& text,

@@ -31,6 +31,22 @@ struct UiTextStyle {
   int hoverLink = -1;  // index of the link under the mouse
 };
 
+// A point between pixels: (x, y) is the centre of pixel (x, y).
+struct UiPointF {
+  double x = 0;
+  double y = 0;
+};
+
+enum class UiLineCap { Flat, Square, Round };
+enum class UiLineJoin { Miter, Round, Bevel };
+
+struct UiPen {
+  UiColor color = 0xFF000000;
+  double width = 1.0;
+  UiLineCap cap = UiLineCap::Flat;
+  UiLineJoin join = UiLineJoin::Miter;  // mitres too long for their corner are clipped
+};
+
 class CPaintContext {
  public:
   virtual ~CPaintContext() = default;
@@ -38,6 +54,8 @@ class CPaintContext {
   virtual void FillRect(const UiRect& rc, UiColor color) = 0;
   virtual void FillRoundRect(const UiRect& rc, UiSize round, UiColor color) = 0;
   virtual void DrawBorder(const UiRect& rc, int width, UiSize round, UiColor color) = 0;
+  // One open, anti-aliased line through the points.
+  virtual void DrawLines(const std::vector<UiPointF>& points, const UiPen& pen) = 0;
   // The image (file, source part, nine-slice corners, fade) stretched over `dest`; false when the
   // file cannot be loaded.
   virtual bool DrawImage(const UiRect& dest, const kitattr::ImageSpec& image) = 0;

@@ -30,6 +30,22 @@ struct Rect {
 // 0xAARRGGBB, straight (not premultiplied) alpha, as the skin writes colours.
 using Color = std::uint32_t;
 
+// A point between pixels: (x, y) is the centre of pixel (x, y).
+struct PointF {
+  double x = 0, y = 0;
+};
+
+enum class LineCap { Flat, Square, Round };
+enum class LineJoin { Miter, Round, Bevel };
+
+// How a line is stroked.
+struct Pen {
+  Color color = 0xFF000000;
+  double width = 1.0;
+  LineCap cap = LineCap::Flat;
+  LineJoin join = LineJoin::Miter;  // a mitre too long for its corner is clipped
+};
+
 // Decoded pixels: premultiplied ARGB in native 32-bit words, rows top first, no padding.
 struct Image {
   int width = 0, height = 0;
@@ -115,6 +131,8 @@ class Canvas {
   virtual void FillRoundRect(const Rect& r, int radius, Color c) = 0;
   virtual void FrameRoundRect(const Rect& r, int radius, Color c, int width) = 0;
   virtual void DrawLine(Point from, Point to, Color c, int width) = 0;
+  // One open, anti-aliased line through the points, its corners joined as the pen says.
+  virtual void StrokePolyline(const std::vector<PointF>& points, const Pen& pen) = 0;
   // Linear gradient from the top (vertical) or the left edge to the opposite one.
   virtual void FillGradient(const Rect& r, Color from, Color to, bool vertical) = 0;
 

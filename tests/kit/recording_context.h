@@ -14,17 +14,23 @@ class RecordingContext : public CPaintContext {
   static constexpr int kLineHeight = 14;
 
   struct Call {
-    std::string what;  // "fill", "round", "border", "image", "text", "markup"
+    std::string what;  // "fill", "round", "border", "lines", "image", "text", "markup"
     UiRect rc;
     std::wstring detail;  // the image file or the text
     UiColor color = 0;
+    std::vector<UiPointF> points{};  // lines
+    UiPen pen{};                     // lines
+    kitattr::ImageSpec spec{};       // images
   };
 
   void FillRect(const UiRect& rc, UiColor color) override { calls.push_back({"fill", rc, {}, color}); }
   void FillRoundRect(const UiRect& rc, UiSize, UiColor color) override { calls.push_back({"round", rc, {}, color}); }
   void DrawBorder(const UiRect& rc, int, UiSize, UiColor color) override { calls.push_back({"border", rc, {}, color}); }
+  void DrawLines(const std::vector<UiPointF>& points, const UiPen& pen) override {
+    calls.push_back({"lines", {}, {}, pen.color, points, pen});
+  }
   bool DrawImage(const UiRect& dest, const kitattr::ImageSpec& image) override {
-    calls.push_back({"image", dest, image.file, 0});
+    calls.push_back({"image", dest, image.file, 0, {}, {}, image});
     return true;
   }
   void DrawText(const UiRect& rc, std::wstring_view text, const UiTextStyle& style) override {

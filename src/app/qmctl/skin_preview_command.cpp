@@ -9,14 +9,12 @@
 #include "app/qmctl/skin_package.h"
 #include "app/qmctl/usage.h"
 #include "kit/automation.h"
-#include "kit/button.h"
 #include "kit/combo.h"
-#include "kit/control_factory.h"
 #include "kit/language_file.h"
-#include "kit/progress.h"
 #include "kit/window.h"
 #include "system/enum_language.h"
 #include "system/text_helpers.h"
+#include "ui/installer_controls.h"
 
 namespace {
 
@@ -27,17 +25,6 @@ std::string TextLanguageTag(const std::string& code) {
   for (const auto& [service, tag] : kTags)
     if (code == service) return tag;
   return code;
-}
-
-// The program's own controls are not in the tool: their tags are drawn by the kit's plain kin.
-void RegisterStandIns() {
-  CControlFactory& factory = CControlFactory::GetInstance();
-  if (!factory.CreateControl(L"CProgressExUI"))
-    factory.RegisterControl(L"CProgressExUI", [] { return std::make_unique<CProgressUI>(); });
-  if (!factory.CreateControl(L"COptionExUI"))
-    factory.RegisterControl(L"COptionExUI", [] { return std::make_unique<COptionUI>(); });
-  if (!factory.CreateControl(L"CControlExUI"))
-    factory.RegisterControl(L"CControlExUI", [] { return std::make_unique<CControlUI>(); });
 }
 
 class PreviewWindow : public WindowImplBase {
@@ -100,7 +87,7 @@ int RunSkinPreviewCommand(int argc, char** argv) {
   if (const int failed = qmctl::UseSkinPackage("skin-preview", skinFile)) return failed;
 
   platform::SetTextLanguage(TextLanguageTag(code));
-  RegisterStandIns();
+  RegisterInstallerControls();
   if (!UseWindowBackend(window ? platform::WindowBackend::Native : platform::WindowBackend::Headless)) {
     std::fprintf(stderr, "qmctl skin-preview: --window: no display to show the window on\n");
     return 1;

@@ -120,6 +120,24 @@ void CairoCanvas::DrawLine(Point from, Point to, Color c, int width) {
   cairo_restore(m_cr);
 }
 
+void CairoCanvas::StrokePolyline(const std::vector<PointF>& points, const Pen& pen) {
+  if (points.size() < 2 || !(pen.width > 0)) return;
+  cairo_save(m_cr);
+  SetColor(pen.color);
+  cairo_set_line_width(m_cr, pen.width);
+  cairo_set_line_cap(m_cr, pen.cap == LineCap::Square  ? CAIRO_LINE_CAP_SQUARE
+                           : pen.cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND
+                                                       : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(m_cr, pen.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                            : pen.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                          : CAIRO_LINE_JOIN_MITER);
+  // cairo's whole numbers are pixel edges; the points name pixel centres.
+  cairo_move_to(m_cr, points[0].x + 0.5, points[0].y + 0.5);
+  for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(m_cr, points[i].x + 0.5, points[i].y + 0.5);
+  cairo_stroke(m_cr);
+  cairo_restore(m_cr);
+}
+
 void CairoCanvas::FillGradient(const Rect& r, Color from, Color to, bool vertical) {
   if (r.IsEmpty()) return;
   cairo_pattern_t* p = vertical ? cairo_pattern_create_linear(0, r.top, 0, r.bottom)

@@ -103,6 +103,27 @@ void GdiplusCanvas::DrawLine(Point from, Point to, Color c, int width) {
   m_graphics->SetPixelOffsetMode(mode);
 }
 
+void GdiplusCanvas::StrokePolyline(const std::vector<PointF>& points, const Pen& pen) {
+  if (points.size() < 2 || !(pen.width > 0)) return;
+  Gdiplus::Pen stroke(Gdiplus::Color(pen.color), static_cast<REAL>(pen.width));
+  const Gdiplus::LineCap cap = pen.cap == LineCap::Square  ? Gdiplus::LineCapSquare
+                               : pen.cap == LineCap::Round ? Gdiplus::LineCapRound
+                                                           : Gdiplus::LineCapFlat;
+  stroke.SetStartCap(cap);
+  stroke.SetEndCap(cap);
+  stroke.SetLineJoin(pen.join == LineJoin::Round   ? Gdiplus::LineJoinRound
+                     : pen.join == LineJoin::Bevel ? Gdiplus::LineJoinBevel
+                                                   : Gdiplus::LineJoinMiterClipped);
+  std::vector<Gdiplus::PointF> at;
+  at.reserve(points.size());
+  for (const PointF& p : points) at.emplace_back(static_cast<REAL>(p.x), static_cast<REAL>(p.y));
+  // Without the half-pixel offset whole numbers are pixel centres, as the points are.
+  const Gdiplus::PixelOffsetMode mode = m_graphics->GetPixelOffsetMode();
+  m_graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  m_graphics->DrawLines(&stroke, at.data(), static_cast<INT>(at.size()));
+  m_graphics->SetPixelOffsetMode(mode);
+}
+
 void GdiplusCanvas::FillGradient(const Rect& r, Color from, Color to, bool vertical) {
   if (r.IsEmpty()) return;
   Gdiplus::LinearGradientBrush brush(ToRectF(r), Gdiplus::Color(from), Gdiplus::Color(to),

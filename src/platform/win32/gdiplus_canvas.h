@@ -22,6 +22,7 @@ class GdiplusCanvas final : public Canvas {
   void FillRoundRect(const Rect& r, int radius, Color c) override;
   void FrameRoundRect(const Rect& r, int radius, Color c, int width) override;
   void DrawLine(Point from, Point to, Color c, int width) override;
+  void StrokePolyline(const std::vector<PointF>& points, const Pen& pen) override;
   void FillGradient(const Rect& r, Color from, Color to, bool vertical) override;
   void DrawImage(const Image& image, const Rect& dest, const ImageDraw& how) override;
   void DrawString(std::wstring_view s, const Rect& r, const FontSpec& f, Color c, unsigned flags) override;
