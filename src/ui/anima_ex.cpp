@@ -89,7 +89,6 @@ void CAnimaEx::GoTo(int index) {
   m_step = std::max(1, m_remaining / m_steps);
   m_firstTick = true;
   if (GetManager()) GetManager()->SetTimer(this, kSlideTimerId, static_cast<unsigned>(m_tickPeriod));
-  m_container->NeedUpdate();
 }
 
 void CAnimaEx::DoEvent(TEventUI& event) {
