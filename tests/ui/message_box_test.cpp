@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/automation.h"
@@ -302,6 +303,38 @@ TEST_F(MessageBoxOnLinkedSkin, WrapperLogsAndChoosesTheOwner) {
     EXPECT_EQ(posted, modal ? kDeletePackage : kNothing);
   }
   EXPECT_EQ(log.count(" ShowMsgBox: 7"), 2u);
+}
+
+TEST_F(MessageBoxOnLinkedSkin, OwnerOfAnotherThreadIsReachedThroughItsQueue) {
+  // As the start-up animation window's worker does: the box runs on its own thread.
+  std::vector<unsigned> posted;
+  bool minimized = true;
+  int result = -1;
+  uitest::OnUiThread([&] {
+    uitest::RecordingOwner owner;
+    ASSERT_TRUE(owner.Create(nullptr, L"Owner", 0, 0, 650, 360));
+    owner.ShowWindow();
+    owner.Minimize();
+    bool done = false;  // set by a task on this thread
+    std::thread worker([&] {
+      uitest::OnUiThread([&] {
+        uitest::RecordingOwner helper;  // a window of this thread to reach its loop
+        ASSERT_TRUE(helper.Create(nullptr, L"Helper", 0, 0, 10, 10));
+        uitest::WhenLoopRuns(helper, [] { CMessageLoop::Current().AdvanceClock(1000); });
+        MessageBoxWnd box(MsgMd5Fail, LANGUAGE_ENGLISH, [] { return true; });
+        result = box.ShowModal(&owner);
+      });
+      uitest::WhenLoopRuns(owner, [&] { done = true; });
+    });
+    CMessageLoop::Current().RunUntil([&] { return done; });
+    worker.join();
+    CMessageLoop::Current().PumpPending();
+    posted = owner.messages;
+    minimized = owner.GetNativeWindow()->IsMinimized();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(posted, kDeletePackage);
+  EXPECT_FALSE(minimized) << "restored by a task on its own thread";
 }
 
 // --- a skin of the test's own ------------------------------------------------------------------
