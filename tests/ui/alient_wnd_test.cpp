@@ -48,14 +48,15 @@ class AlientWnd : public ::testing::Test {
 
   // Shows the window on its own thread with a launcher that answers `result`; returns once the
   // window exists (the launcher runs on its worker, which the window starts when it is made).
-  CAlientWnd* Show(int duration, int result) {
+  CAlientWnd* Show(int duration, int result, std::shared_future<void> release = {}) {
     std::promise<void> created;
     auto createdFuture = created.get_future();
     auto* window = new TrackedAlientWnd(duration, m_gone);
-    window->SetLauncher([this, result, created = std::make_shared<std::promise<void>>(std::move(created))](
+    window->SetLauncher([this, result, release, created = std::make_shared<std::promise<void>>(std::move(created))](
                             std::wstring main, int mode, std::wstring second) {
       m_call = {main, second, mode};
       created->set_value();
+      if (release.valid()) release.wait();
       return result;
     });
     m_ui = std::thread([window] {
@@ -167,6 +168,21 @@ TEST_F(AlientWnd, StepsThroughTheTwentyOneFramesEveryFiftyMilliseconds) {
   EXPECT_TRUE(CMessageLoop::PostMessage(m_handle, kUiMsgClose));
   m_ui.join();
   EXPECT_TRUE(m_gone);
+}
+
+TEST_F(AlientWnd, AWindowClosedDuringTheStartWaitsForItsWorkerBeforeItGoes) {
+  std::promise<void> release;
+  CAlientWnd* window = Show(3, -1, release.get_future().share());
+  (void)window;
+  EXPECT_TRUE(CMessageLoop::PostMessage(m_handle, kUiMsgClose));
+  // The handle goes just before the final message, which must wait for the worker.
+  while (CMessageLoop::PostMessage(m_handle, kUiMsgUser + 99)) std::this_thread::yield();
+  EXPECT_FALSE(m_gone) << "deleted while its worker still runs";
+  release.set_value();
+  m_ui.join();
+  EXPECT_TRUE(m_gone);
+  const std::vector<telemetry::RecordedEvent> want = {{"Other", "FlowError", "DL019", false}};
+  EXPECT_EQ(m_events.events(), want) << "the failure is still reported; no box is shown for a closed window";
 }
 
 }  // namespace
