@@ -34,7 +34,10 @@ class TextFit : public ::testing::Test {
     const platform::ResourceBytes skin = platform::FindResource("ZIPRES", 138);
     ASSERT_TRUE(CPaintManagerUI::SetResourceZip(skin.data, skin.size));
     RegisterInstallerControls();
-    ASSERT_TRUE(UseWindowBackend(platform::WindowBackend::Headless));
+    // A repeated run finds the thread's window system already open.
+    if (!UseWindowBackend(platform::WindowBackend::Headless)) {
+      ASSERT_NE(ThreadWindowSystem(), nullptr);
+    }
   }
   static void TearDownTestSuite() {
     platform::SetTextLanguage("en");
