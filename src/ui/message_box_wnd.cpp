@@ -7,6 +7,12 @@
 #include "system/local_settings.h"
 #include "system/logging.h"
 
+// The logger brings windows.h after the kit's headers; its PostMessage macro would rename the
+// kit's function here.
+#ifdef PostMessage
+#undef PostMessage
+#endif
+
 namespace {
 
 // Language keys of the four text slots; null leaves the slot empty.
