@@ -150,6 +150,8 @@ class Canvas {
                         std::vector<LinkArea>* links) = 0;
   virtual Size MeasureRuns(const std::vector<TextRun>& runs, unsigned flags, int maxWidth) = 0;
   virtual FontMetrics Metrics(const FontSpec& f) = 0;
+  // Characters of the runs that no font could show (drawn as boxes); 0 where the back end cannot tell.
+  virtual int MissingGlyphs(const std::vector<TextRun>& runs) = 0;
 
   // Clipping: every drawing call stays inside the intersection of the pushed rectangles.
   virtual void PushClip(const Rect& r) = 0;

@@ -12,3 +12,4 @@ int RunCompanionsCommand(int argc, char** argv);
 int RunCountryCommand(int argc, char** argv);
 int RunProxyCommand(int argc, char** argv);
 int RunSkinPreviewCommand(int argc, char** argv);
+int RunSnapshotCommand(int argc, char** argv);

@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"country", RunCountryCommand},
     {"proxy", RunProxyCommand},
     {"skin-preview", RunSkinPreviewCommand},
+    {"snapshot", RunSnapshotCommand},
 };
 
 // A settings file that is not there changes nothing silently: the built-in addresses apply.
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& c : kCommands)
     if (first == c.name) {
-      if (first != "md5" && first != "skin-preview") WarnAboutMissingSettings();
+      if (first != "md5" && first != "skin-preview" && first != "snapshot") WarnAboutMissingSettings();
       return c.run(argc - 1, argv + 1);
     }
   return qmctl::UsageError("", (first[0] == '-' ? "unknown option " : "unknown command ") + first);

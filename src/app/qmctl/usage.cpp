@@ -66,6 +66,14 @@ constexpr CommandText kCommands[] = {
      "                      zh-tw ko nl id tr hi th my se cz (default: en)\n"
      "    --out FILE.png    write the rendered window to FILE.png\n"
      "    --window          show the window until it is closed\n"},
+    {"snapshot", "qmctl snapshot --out DIR [--skin ZIP]",
+     "    Render headless, as PNG files in DIR, every message box type (msgbox-TT-CODE.png), the main\n"
+     "    window's first page (main-CODE.png) and the slide show (slides-N-CODE.png) in each of the\n"
+     "    twenty languages, the start-up window at a few animation frames (start-NN.png), and per\n"
+     "    language one contact sheet of its pictures (sheet-CODE.png). CODE is the language's service\n"
+     "    code. Exit 1 when the package or a layout cannot be read or a picture cannot be written.\n"
+     "    --out DIR         the folder for the pictures (made when missing)\n"
+     "    --skin ZIP        take the skin package from this file instead of the built-in one\n"},
 };
 
 const CommandText* Find(const std::string& name) {

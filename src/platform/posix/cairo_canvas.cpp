@@ -218,6 +218,8 @@ Size CairoCanvas::MeasureRuns(const std::vector<TextRun>& runs, unsigned flags, 
 
 FontMetrics CairoCanvas::Metrics(const FontSpec& f) { return m_text->Metrics(f); }
 
+int CairoCanvas::MissingGlyphs(const std::vector<TextRun>& runs) { return m_text->MissingGlyphs(runs); }
+
 void CairoCanvas::PushClip(const Rect& r) {
   cairo_save(m_cr);
   cairo_rectangle(m_cr, r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));

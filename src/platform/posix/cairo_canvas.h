@@ -38,6 +38,7 @@ class CairoCanvas final : public Canvas {
                 std::vector<LinkArea>* links) override;
   Size MeasureRuns(const std::vector<TextRun>& runs, unsigned flags, int maxWidth) override;
   FontMetrics Metrics(const FontSpec& f) override;
+  int MissingGlyphs(const std::vector<TextRun>& runs) override;
   void PushClip(const Rect& r) override;
   void PopClip() override;
   Image Snapshot() const override;

@@ -192,6 +192,9 @@ Size GdiplusCanvas::MeasureRuns(const std::vector<TextRun>& runs, unsigned flags
 
 FontMetrics GdiplusCanvas::Metrics(const FontSpec& f) { return m_text.Metrics(f); }
 
+// GDI+ does not tell which characters its fonts lacked.
+int GdiplusCanvas::MissingGlyphs(const std::vector<TextRun>&) { return 0; }
+
 void GdiplusCanvas::PushClip(const Rect& r) {
   m_clips.push_back(m_graphics->Save());
   m_graphics->IntersectClip(Gdiplus::Rect(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0)));
