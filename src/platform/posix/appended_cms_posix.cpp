@@ -43,9 +43,14 @@ trust::Verdict VerifyAppendedCms(std::string_view file, const sigblocks::Appende
 
   // The signatures first, without a store: each chain is checked below, with the error it gives.
   const std::string_view content = file.substr(appended.content.offset, appended.content.size);
-  BioPtr in(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
-  const bool signatureOk =
-      in && CMS_verify(cms.get(), nullptr, nullptr, in.get(), nullptr, CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) == 1;
+  BioPtr contentBio(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
+  // CMS_verify copies a memory BIO it is given and leaks the copy when the signed data cannot be
+  // read (OpenSSL 3.0): behind a null filter the content is read where it is.
+  BioPtr in(BIO_new(BIO_f_null()));
+  if (in && contentBio) BIO_push(in.get(), contentBio.get());
+  const bool signatureOk = in && contentBio &&
+      CMS_verify(cms.get(), nullptr, nullptr, in.get(), nullptr, CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) == 1;
+  if (in) BIO_pop(in.get());
   ERR_clear_error();
   if (!signatureOk) return {trust::kBadDigest, trust::kBadDigest};
 
