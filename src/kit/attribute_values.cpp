@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/control_factory.h"
+
 namespace kitattr {
 namespace {
 
@@ -82,17 +84,15 @@ std::optional<UiColor> Color(std::wstring_view text) {
 }
 
 bool Bool(std::wstring_view text) {
-  text = Trim(text);
-  return text.size() == 4 && (text[0] | 0x20) == L't' && (text[1] | 0x20) == L'r' && (text[2] | 0x20) == L'u' &&
-         (text[3] | 0x20) == L'e';
+  return EqualsNoCase(Trim(text), L"true");
 }
 
 std::optional<ImageSpec> Image(std::wstring_view text) {
-  ImageSpec spec;
+  ImageSpec image;
   if (text.find(L'=') == std::wstring_view::npos) {
-    spec.file = std::wstring(Trim(text));
-    if (spec.file.empty()) return std::nullopt;
-    return spec;
+    image.file = std::wstring(Trim(text));
+    if (image.file.empty()) return std::nullopt;
+    return image;
   }
   // key='value' pairs; a value runs to its closing quote.
   while (true) {
@@ -110,21 +110,21 @@ std::optional<ImageSpec> Image(std::wstring_view text) {
     const std::wstring_view value = text.substr(1, close - 1);
     text.remove_prefix(close + 1);
     if (key == L"file" || key == L"res") {
-      spec.file = value;
+      image.file = value;
     } else if (key == L"source") {
-      spec.source = Rect(value);
+      image.source = Rect(value);
     } else if (key == L"corner") {
-      spec.corner = Rect(value).value_or(UiRect{});
+      image.corner = Rect(value).value_or(UiRect{});
     } else if (key == L"dest") {
-      spec.dest = Rect(value);
+      image.dest = Rect(value);
     } else if (key == L"fade") {
-      spec.fade = std::clamp(Int(value).value_or(255), 0, 255);
+      image.fade = std::clamp(Int(value).value_or(255), 0, 255);
     } else if (key == L"hole") {
-      spec.hole = Bool(value);
+      image.hole = Bool(value);
     }
   }
-  if (spec.file.empty()) return std::nullopt;
-  return spec;
+  if (image.file.empty()) return std::nullopt;
+  return image;
 }
 
 }  // namespace kitattr

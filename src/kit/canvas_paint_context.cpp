@@ -44,14 +44,14 @@ void CCanvasPaintContext::DrawLines(const std::vector<UiPointF>& points, const U
   m_canvas.StrokePolyline(at, how);
 }
 
-bool CCanvasPaintContext::DrawImage(const UiRect& dest, const kitattr::ImageSpec& spec) {
-  const auto image = LoadSkinImage(spec.file);
+bool CCanvasPaintContext::DrawImage(const UiRect& dest, const kitattr::ImageSpec& attrs) {
+  const auto image = LoadSkinImage(attrs.file);
   if (!image) return false;
   platform::ImageDraw how;
-  if (spec.source) how.source = ToRect(*spec.source);
-  how.corners = ToRect(spec.corner);
-  how.fade = static_cast<std::uint8_t>(spec.fade);
-  how.hole = spec.hole;
+  if (attrs.source) how.source = ToRect(*attrs.source);
+  how.corners = ToRect(attrs.corner);
+  how.fade = static_cast<std::uint8_t>(attrs.fade);
+  how.hole = attrs.hole;
   m_canvas.DrawImage(*image, ToRect(dest), how);
   return true;
 }

@@ -183,11 +183,11 @@ void CControlUI::PaintBorder(CPaintContext& ctx) {
 
 bool CControlUI::DrawImage(CPaintContext& ctx, std::wstring_view image) {
   if (image.empty()) return false;
-  const auto spec = kitattr::Image(image);
-  if (!spec) return false;
+  const auto attrs = kitattr::Image(image);
+  if (!attrs) return false;
   UiRect dest = m_rcItem;
-  if (spec->dest) dest = spec->dest->Offset(m_rcItem.left, m_rcItem.top);
-  return ctx.DrawImage(dest, *spec);
+  if (attrs->dest) dest = attrs->dest->Offset(m_rcItem.left, m_rcItem.top);
+  return ctx.DrawImage(dest, *attrs);
 }
 
 void CControlUI::Notify(std::wstring_view type, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -48,10 +48,10 @@ UiRect CProgressUI::GetFilledRect() const {
 void CProgressUI::PaintStatusImage(CPaintContext& ctx) {
   const UiRect filled = GetFilledRect();
   if (filled.IsEmpty() || m_foreImage.empty()) return;
-  const auto spec = kitattr::Image(m_foreImage);
-  if (!spec) return;
+  const auto image = kitattr::Image(m_foreImage);
+  if (!image) return;
   // The image is laid over the filled part only, so its rounded ends stay whole.
-  ctx.DrawImage(filled, *spec);
+  ctx.DrawImage(filled, *image);
 }
 
 CRichEditUI::CRichEditUI() {

@@ -82,5 +82,5 @@ void CScrollBarUI::PaintStatusImage(CPaintContext& ctx) {
   const std::wstring& image = m_dragging && !m_thumbPushed.empty() ? m_thumbPushed
                               : IsHot() && !m_thumbHot.empty()     ? m_thumbHot
                                                                    : m_thumbNormal;
-  if (const auto spec = kitattr::Image(image)) ctx.DrawImage(thumb, *spec);
+  if (const auto attrs = kitattr::Image(image)) ctx.DrawImage(thumb, *attrs);
 }

@@ -23,22 +23,22 @@ std::optional<std::wstring> FormatWithNumber(std::wstring_view format, double va
       continue;
     }
     // Rebuilt in narrow text from the parts that were checked, so nothing else reaches snprintf.
-    std::string spec = "%";
+    std::string conversion = "%";
     while (i < format.size() && std::wcschr(L"-+ #0", format[i]) != nullptr && format[i] != 0)
-      spec += static_cast<char>(format[i++]);
+      conversion += static_cast<char>(format[i++]);
     std::size_t digits = 0;
-    while (i < format.size() && IsDigit(format[i]) && ++digits <= 2) spec += static_cast<char>(format[i++]);
+    while (i < format.size() && IsDigit(format[i]) && ++digits <= 2) conversion += static_cast<char>(format[i++]);
     if (i < format.size() && format[i] == L'.') {
-      spec += static_cast<char>(format[i++]);
+      conversion += static_cast<char>(format[i++]);
       digits = 0;
-      while (i < format.size() && IsDigit(format[i]) && ++digits <= 2) spec += static_cast<char>(format[i++]);
+      while (i < format.size() && IsDigit(format[i]) && ++digits <= 2) conversion += static_cast<char>(format[i++]);
     }
     if (i < format.size() && format[i] == L'l') ++i;  // "%lf" is "%f"
     if (filled || i >= format.size() || std::wcschr(L"fFeEgGaA", format[i]) == nullptr || format[i] == 0)
       return std::nullopt;
-    spec += static_cast<char>(format[i]);
+    conversion += static_cast<char>(format[i]);
     char text[160];
-    const int n = std::snprintf(text, sizeof text, spec.c_str(), value);
+    const int n = std::snprintf(text, sizeof text, conversion.c_str(), value);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) return std::nullopt;
     out.append(text, text + n);
     filled = true;

@@ -76,7 +76,7 @@ TEST(BmpDecoder, ReadsTheKindsItSupports) {
   const std::uint32_t translucent = 0x80C04020;
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpSpec bmp;
     std::function<std::uint32_t(int, int)> expect;  // straight colour at (x, y)
   };
   BmpSpec plain;
@@ -108,13 +108,13 @@ TEST(BmpDecoder, ReadsTheKindsItSupports) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto image = platform::DecodeBmp(MakeBmp(c.spec));
+    auto image = platform::DecodeBmp(MakeBmp(c.bmp));
     ASSERT_TRUE(image);
-    const int rows = c.spec.height < 0 ? -c.spec.height : c.spec.height;
-    ASSERT_EQ(image->width, c.spec.width);
+    const int rows = c.bmp.height < 0 ? -c.bmp.height : c.bmp.height;
+    ASSERT_EQ(image->width, c.bmp.width);
     ASSERT_EQ(image->height, rows);
     for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < c.spec.width; ++x)
+      for (int x = 0; x < c.bmp.width; ++x)
         EXPECT_TRUE(drawtest::Near(PixelAt(*image, x, y), Expected(c.expect(x, y)))) << x << "," << y;
   }
 }

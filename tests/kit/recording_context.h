@@ -20,7 +20,7 @@ class RecordingContext : public CPaintContext {
     UiColor color = 0;
     std::vector<UiPointF> points{};  // lines
     UiPen pen{};                     // lines
-    kitattr::ImageSpec spec{};       // images
+    kitattr::ImageSpec attrs{};       // images
   };
 
   void FillRect(const UiRect& rc, UiColor color) override { calls.push_back({"fill", rc, {}, color}); }

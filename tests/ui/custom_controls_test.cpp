@@ -238,11 +238,11 @@ TEST_F(MovingHighlight, TheHighlightGlidesAlongTheFilledPartAndRestartsWhenLessT
     auto drawn = Paint();
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->rc, (UiRect{0, 0, 20, 6}));
-    EXPECT_EQ(drawn->spec.source, (UiRect{0, 0, 20, 6}));
+    EXPECT_EQ(drawn->attrs.source, (UiRect{0, 0, 20, 6}));
     drawn = TickAndPaint(7);  // left 28: 12 of 20 pixels fit
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->rc, (UiRect{28, 0, 40, 6}));
-    EXPECT_EQ(drawn->spec.source, (UiRect{0, 0, 12, 6})) << "the part that fits, from the image's left";
+    EXPECT_EQ(drawn->attrs.source, (UiRect{0, 0, 12, 6})) << "the part that fits, from the image's left";
     EXPECT_FALSE(TickAndPaint(1)) << "left 32: 8 fit, under half";
     EXPECT_EQ(bar.GetMoveRect().left, 0) << "back to the start";
     drawn = Paint();
