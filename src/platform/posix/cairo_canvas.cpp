@@ -3,39 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
+#include "platform/nine_slice.h"
 #include "platform/posix/cairo_text.h"
 
 namespace platform {
 namespace {
 
 double Channel(Color c, int shift) { return ((c >> shift) & 0xFF) / 255.0; }
-
-// The whole image, or its source part cut to the image.
-Rect SourceOf(const Image& image, const ImageDraw& how) {
-  Rect whole{0, 0, image.width, image.height};
-  if (!how.source) return whole;
-  Rect s = *how.source;
-  return {std::max(s.left, 0), std::max(s.top, 0), std::min(s.right, whole.right),
-          std::min(s.bottom, whole.bottom)};
-}
-
-// Splits [from, to) into three cells of which the outer two keep their size (shrunk evenly when
-// they do not fit).
-void Slices(int from, int to, int first, int last, int out[4]) {
-  int span = std::max(to - from, 0);
-  first = std::max(first, 0);
-  last = std::max(last, 0);
-  if (first + last > span) {
-    int total = first + last;
-    first = total ? span * first / total : 0;
-    last = span - first;
-  }
-  out[0] = from;
-  out[1] = from + first;
-  out[2] = to - last;
-  out[3] = to;
-}
 
 }  // namespace
 
@@ -154,18 +130,11 @@ void CairoCanvas::FillGradient(const Rect& r, Color from, Color to, bool vertica
 }
 
 void CairoCanvas::DrawImage(const Image& image, const Rect& dest, const ImageDraw& how) {
-  if (image.width <= 0 || image.height <= 0 || dest.IsEmpty() || how.fade == 0 ||
-      image.pixels.size() < static_cast<std::size_t>(image.width) * image.height)
-    return;
-  Rect src = SourceOf(image, how);
-  if (src.IsEmpty()) return;
+  if (how.fade == 0) return;
+  const std::optional<SliceGrid> grid = NineSlice(image, dest, how);
+  if (!grid) return;
+  const int *sx = grid->sx, *sy = grid->sy, *dx = grid->dx, *dy = grid->dy;
   cairo_surface_t* whole = SurfaceOverImage(image);
-
-  int sx[4], sy[4], dx[4], dy[4];
-  Slices(src.left, src.right, how.corners.left, how.corners.right, sx);
-  Slices(src.top, src.bottom, how.corners.top, how.corners.bottom, sy);
-  Slices(dest.left, dest.right, sx[1] - sx[0], sx[3] - sx[2], dx);
-  Slices(dest.top, dest.bottom, sy[1] - sy[0], sy[3] - sy[2], dy);
   const double alpha = how.fade / 255.0;
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
