@@ -31,7 +31,9 @@ class ChildProcess {
 
   // Starts the program with the arguments of a Windows-style command line (the program's own
   // quoted path goes first on Windows), inheriting this process's environment and folder. Nothing
-  // when it could not start; `error` then holds the system's error code.
+  // when it could not start; `error` then holds the system's error code. Elsewhere a program file
+  // of this user's without the execute bit gets it, since on Windows the format alone makes a
+  // file runnable.
   static std::optional<ChildProcess> Start(const std::filesystem::path& program, std::wstring_view arguments,
                                            std::uint32_t* error = nullptr);
 

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +177,12 @@ std::optional<ChildProcess> ChildProcess::Start(const std::filesystem::path& pro
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
+  // Windows runs a program file by its format, not by a permission bit: a downloaded installer of
+  // this user's gets the owner's execute bit, as it has nothing else to mark it runnable.
+  struct stat st {};
+  if (!program.empty() && ::access(args[0], X_OK) != 0 && ::stat(args[0], &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_uid == ::geteuid())
+    ::chmod(args[0], (st.st_mode & 07777) | S_IXUSR);
   pid_t pid = 0;
   const int rc = program.empty() ? ENOENT : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
   if (rc != 0) {
