@@ -73,6 +73,7 @@ void DownloadCompanions(WorkerRun& run, CDownLoadImpl& engine) {
         LOG(INFO) << " SubProgram Download Fail: " << r << ", " << tries;
         continue;
       }
+      ReportFinished(run, path);
       if (record) {
         lists.setDownloaded(i);
         run.event(names::kDownload, names::kDownFinshIsChToolKit, id);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/install/download_texts.h"
+#include "app/install/update_progress.h"
 #include "app/install/worker_run.h"
 #include "config/configure.h"
 #include "download/download_impl.h"
@@ -40,6 +41,13 @@ const char* MainFlowError(int result) {
 }
 
 }  // namespace
+
+void ReportFinished(WorkerRun& run, const std::wstring& path) {
+  // The engine reports only while it watches a running download; one that ends between two looks
+  // would leave the bar short of its share and the package size unknown to the measurements.
+  const std::int64_t size = FuntionImpl::GetFileSize(Native(path));
+  if (size > 0) UpdateProgress(run.window, size, size);
+}
 
 void ApplyDownloadRecord(const WorkerRun& run) {
   std::string line;
@@ -85,6 +93,7 @@ void DownloadMainPackage(WorkerRun& run, CDownLoadImpl& engine) {
       run.event(names::kOther, names::kDownErrorCode, "error" + std::to_string(run.mainResult));
     }
     if (run.mainResult == ErrSuccess) {
+      ReportFinished(run, run.paths.package);
       if (attempt > 1) LOG(INFO) << FuntionImpl::WideToAnsi(L"Success\uFF0CThe Retry Frequency is: ") << attempt - 1;
       break;
     }

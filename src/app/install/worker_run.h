@@ -57,6 +57,9 @@ std::optional<int> RunProductInstaller(WorkerRun& run);
 void InstallCompanions(WorkerRun& run);
 int FinishInstall(WorkerRun& run);
 
+// The last progress report of a finished download: its share full, its size known.
+void ReportFinished(WorkerRun& run, const std::wstring& path);
+
 // The exception report of a broken address or package, through the environment.
 void SendException(const WorkerRun& run, telemetry::ExceptionKind kind);
 
