@@ -92,6 +92,7 @@ TEST(UpdateProgress, PostsPercentagesAndKeepsTheMainPackageSize) {
     window.companions.append(r, L"/tmp/x");
   }
   const std::int64_t mb = 1024 * 1024;
+  app::UpdateProgress(window, 5, 0);  // no length yet: nothing to show, nothing to divide by
   app::UpdateProgress(window, 0, 3 * mb);
   app::UpdateProgress(window, 3 * mb, 3 * mb);
   window.shared.toolkitCount = 1;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/install/install_worker.h"
+#include "platform/folders.h"
 #include "support/http_test_server.h"
 #include "system/text_helpers.h"
 #include "worker_fixture.h"
@@ -332,6 +333,45 @@ TEST_F(WorkerTest, WithoutASpaceCheckOrRecordTheWorkerRefreshesTheRecordFirst) {
   EXPECT_EQ(window.loadConfigFileCalls, 1);
   EXPECT_TRUE(window.shared.abandon.load());
   EXPECT_EQ(window.posted(), (std::vector<apptest::PostedMessage>{{app::WM_DOWNLOAD_FAILED, 14}}));
+}
+
+// The local settings file beside the program, for one test.
+class LocalSettings {
+ public:
+  explicit LocalSettings(const std::string& key)
+      : m_file(platform::ProgramPath().parent_path() / "qm_downloader.cfg") {
+    std::ofstream(m_file) << "[Settings]\n" << key << "=1\n";
+  }
+  ~LocalSettings() { fs::remove(m_file); }
+
+ private:
+  fs::path m_file;
+};
+
+TEST_F(WorkerTest, AutoRunDeletesItsFilesAndStartsTheInstallerAgain) {
+  const LocalSettings autoRun("AutoRun");
+  UseMainPackage(Signed(apptest::InstallerScript(dir.path() / "args.txt"), Signing::Signed, dir.path()));
+  window.config.NeedStart_flag = 1;
+
+  EXPECT_EQ(Run(), 0);
+
+  EXPECT_TRUE(fs::exists(dir.path() / "args.txt"));
+  for (const char* suffix : {"", ".xml", ".db"})
+    EXPECT_FALSE(fs::exists(PackagePath().string() + suffix)) << suffix;
+  EXPECT_EQ(opened, std::vector<std::wstring>{L"/opt/qm/Setup_abc12.exe"});
+  EXPECT_EQ(window.closeRequests(), 1);
+  EXPECT_EQ(window.messages().back(), app::WM_INSTALL_FINISHED) << "no product start: the new instance runs";
+  EXPECT_EQ(sleeps, std::vector<unsigned>{2000});
+  EXPECT_TRUE(log.hasLine(" Force Exit 8"));
+}
+
+TEST_F(WorkerTest, ReplacePackageStopsBeforeTheInstallerForTheTester) {
+  const LocalSettings replace("ReplacePackage");
+  UseMainPackage(Signed(apptest::InstallerScript(dir.path() / "args.txt"), Signing::Signed, dir.path()));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(window.systemBoxes(), 1);
+  EXPECT_EQ(window.closeRequests(), 0);
+  EXPECT_TRUE(fs::exists(PackagePath()));
 }
 
 }  // namespace

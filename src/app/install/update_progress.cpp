@@ -25,15 +25,16 @@ void UpdateProgress(IInstallWindow& window, std::int64_t downloaded, std::int64_
   InstallShared& shared = window.Shared();
   const bool isToolkit = shared.isToolkit.load();
   const int count = shared.toolkitCount.load();
+  // Without a length there is no share to report (and nothing to divide by); the engine reports
+  // again once it knows one.
+  if (total <= 0) return;
   const ProgressSpan span = ProgressSpanFor(isToolkit, count, window.Companions().recordCount());
   if ((!isToolkit || count == 0) && shared.packageTotalBytes.load() == 0) {
-    shared.packageTotalBytes = total > 0 ? static_cast<std::uint64_t>(total) : 0;
+    shared.packageTotalBytes = static_cast<std::uint64_t>(total);
     char size[64];
     std::snprintf(size, sizeof size, "%.2fMB", static_cast<double>(total) / 1024 / 1024);
     telemetry::LogEvent(telemetry::names::kOther, telemetry::names::kPackageSize, size, false);
   }
-  // A length of 0 gives no share to report; the engine reports again once it knows one.
-  if (total <= 0) return;
   int percent = static_cast<int>(static_cast<float>(downloaded) / static_cast<float>(total) * span.span + span.base);
   if (percent < 0) percent = 0;
   window.PostWindowMessage(WM_DOWNLOAD_PROGRESS, static_cast<std::uintptr_t>(percent));
