@@ -177,6 +177,26 @@ TEST_F(WorkerTest, FourStalledAttemptsFailWithNoProgress) {
   EXPECT_FALSE(fs::exists(dir.path() / "args.txt"));
 }
 
+TEST_F(WorkerTest, ARedirectLoopIsReportedAsABrokenAddress) {
+  qmtest::TestHttpServer loop([](const qmtest::HttpRequest& req, qmtest::HttpConnection& conn) {
+    conn.send(qmtest::TestHttpServer::Response(302, "", "Location: " + req.target + "\r\n"));
+  });
+  UseMainPackage(apptest::NotAProgram());
+  window.config.Extra_download_url = FuntionImpl::AnsiToWide(loop.origin() + "/product_setup.exe");
+  window.config.m_vecRemotePath = {window.config.Extra_download_url};
+
+  EXPECT_EQ(Run(), -1);
+
+  EXPECT_EQ(LabelsOf("FlowError"), (std::vector<std::string>(4, "DL022")));
+  EXPECT_EQ(LabelsOf("DownErrorCode"), (std::vector<std::string>(4, "error13")));
+  ASSERT_EQ(Reports().size(), 4u);
+  EXPECT_EQ(Reports()[0].kind, telemetry::ExceptionKind::TooManyRedirects);
+  EXPECT_EQ(Reports()[0].downloaderId, 501);
+  EXPECT_EQ(Reports()[0].urlUsed, loop.origin() + "/product_setup.exe");
+  EXPECT_EQ(WithoutProgress(window.messages()), std::vector<unsigned>{app::WM_DOWNLOAD_FAILED});
+  EXPECT_EQ(window.posted().back().wParam, 13u);
+}
+
 TEST_F(WorkerTest, AnUnusableAddressEndsTheAttemptAndRefetchesNextTime) {
   const struct {
     const char* what;
