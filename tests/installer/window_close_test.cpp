@@ -67,7 +67,7 @@ TEST(InstallerWindow, TheSystemCloseReportsThePageAndStageWithoutAsking) {
     EXPECT_TRUE(harness.HasEvent("CrashRate", "Close", c.code));
     const auto funnel = harness.funnel();
     ASSERT_FALSE(funnel.empty());
-    EXPECT_EQ(funnel.back(), (app::FunnelStep{"Keypoint", c.stage, 0, "CorePublicModule", "Close", "null"}));
+    EXPECT_EQ(funnel.back(), (app::FunnelRecord{"Keypoint", c.stage, 0, "CorePublicModule", "Close", "null"}));
   }
 }
 

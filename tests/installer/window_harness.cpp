@@ -19,7 +19,7 @@ WindowHarness::WindowHarness() : m_settings(m_dir.path()) {
 
 WindowHarness::~WindowHarness() { qmtest::UnsetEnv("TMPDIR"); }
 
-std::vector<app::FunnelStep> WindowHarness::funnel() const {
+std::vector<app::FunnelRecord> WindowHarness::funnel() const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_funnel;
 }
@@ -59,7 +59,7 @@ app::WindowServices WindowHarness::Services() {
   };
   s.isAutoRun = [this] { return autoRun; };
   s.chooseFolder = [this](CWindowWnd*) { return chosenFolder; };
-  s.funnel = [this](const app::FunnelStep& step) {
+  s.funnel = [this](const app::FunnelRecord& step) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_funnel.push_back(step);
   };

@@ -43,7 +43,7 @@ class WindowHarness {
 
   // What the window did.
   std::vector<EnumMsgType> boxes;
-  std::vector<app::FunnelStep> funnel() const;
+  std::vector<app::FunnelRecord> funnel() const;
   std::vector<telemetry::RecordedEvent> events() const { return m_events.events(); }
   bool HasEvent(const std::string& category, const std::string& action, const std::string& label) const;
   int workerStarts() const { return m_workerStarts.load(); }
@@ -61,7 +61,7 @@ class WindowHarness {
   qmtest::SettingsOverride m_settings;
   telemetry::ScopedEventRecorder m_events;
   mutable std::mutex m_mutex;  // guards m_funnel (the worker's thread may report)
-  std::vector<app::FunnelStep> m_funnel;
+  std::vector<app::FunnelRecord> m_funnel;
   std::atomic<int> m_workerStarts{0};
 };
 

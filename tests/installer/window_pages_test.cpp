@@ -149,7 +149,7 @@ TEST(InstallerWindow, InstallStartsTheRunningPageTheWorkerAndTheReports) {
     EXPECT_TRUE(Read(ui, L"install_progress").visible);
     EXPECT_TRUE(harness.HasEvent("Download", "2.DownStart", ""));
     EXPECT_FALSE(harness.HasEvent("Other", "SetPath", ""));
-    const std::vector<app::FunnelStep> expected = {
+    const std::vector<app::FunnelRecord> expected = {
         {"CoreFuncEvent", "Downloading", 0, "Download", "CoreFuncStart", "null"},
         {"CoreFuncEvent", "Downloading", 1, "Download", "DownStart", "null"},
     };

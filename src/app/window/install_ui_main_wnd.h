@@ -49,13 +49,13 @@ enum ThreadSlot : int { kSlotInfo = 1, kSlotCompanions = 2, kSlotPrivacy = 3, kS
 class InstallUIMainWnd;
 
 // One record of the funnel (CSingleUserLog::AddUserLog_funnel's arguments).
-struct FunnelStep {
+struct FunnelRecord {
   std::string eventType, coreFunc;
   int step = 0;
   std::string category, action, label;
   bool wait = false;
   bool toolkit = false;
-  bool operator==(const FunnelStep&) const = default;
+  bool operator==(const FunnelRecord&) const = default;
 };
 
 // What the window starts and shows outside itself; the program takes the defaults, tests replace
@@ -80,7 +80,7 @@ struct WindowServices {
   // The system folder dialog; nothing when cancelled.
   std::function<std::optional<std::wstring>(CWindowWnd* owner)> chooseFolder;
   // The telemetry object's funnel and its base information.
-  std::function<void(const FunnelStep&)> funnel;
+  std::function<void(const FunnelRecord&)> funnel;
   std::function<void(InstallUIMainWnd&)> baseInfo;
   static WindowServices Defaults();
 };

@@ -60,7 +60,7 @@ WindowServices WindowServices::Defaults() {
     if (choice.outcome != platform::FolderDialogOutcome::Chosen) return std::nullopt;
     return choice.folder;
   };
-  s.funnel = [](const FunnelStep& f) {
+  s.funnel = [](const FunnelRecord& f) {
     CSingleUserLog::GetInstance().AddUserLog_funnel(f.eventType, f.coreFunc, f.step, f.category, f.action, f.label,
                                                     f.wait, f.toolkit);
   };
