@@ -82,7 +82,12 @@ struct WindowServices {
   // The telemetry object's funnel and its base information.
   std::function<void(const FunnelRecord&)> funnel;
   std::function<void(InstallUIMainWnd&)> baseInfo;
+  // A window that only shows its pages (pictures of them): no country lookup, no log file, no
+  // threads, nothing recorded on the machine.
+  bool preview = false;
   static WindowServices Defaults();
+  // Preview with every outside service doing nothing.
+  static WindowServices Preview();
 };
 
 // The process-wide class name (set by the entry before the window is created).

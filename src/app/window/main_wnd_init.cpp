@@ -127,13 +127,13 @@ void InstallUIMainWnd::InitWindow() {
   SetPathText(m_strDefaultFolder);
 
   m_strProductName = m_config->Software_name;
-  SetupLogFile(*m_config, pm, m_strStartStamp, m_strWorkDir, m_strLogPath);
+  if (!m_services.preview) SetupLogFile(*m_config, pm, m_strStartStamp, m_strWorkDir, m_strLogPath);
 
   m_companions.clear();
   m_shared.isToolkit = m_config->IsToolkit != 0;
 
-  const bool excluded = IsNotSupport(false);
-  if (!excluded) {
+  const bool excluded = !m_services.preview && IsNotSupport(false);
+  if (!excluded && !m_services.preview) {
     StartThread(kSlotInfo, [this] { m_services.infoQuery(*this); });
     StartThread(kSlotCompanions, [this] { m_services.companions(*this); });
     StartThread(kSlotPrivacy, [this] { m_services.privacy(*this); });
@@ -156,7 +156,7 @@ void InstallUIMainWnd::InitWindow() {
   telemetry::LogEvent(names::kCrashRate, names::kStart, "", false);
   m_services.funnel({names::kKeypoint, names::kNullLabel, 0, names::kCorePublicModule, names::kStart, names::kNullLabel});
 
-  if (telemetry::PcEventsDue() && !excluded) {
+  if (!m_services.preview && !excluded && telemetry::PcEventsDue()) {
     const std::string os = FuntionImpl::GetOSVersionName() + (FuntionImpl::IsWow64() ? " 64bit" : " 32bit");
     telemetry::LogEvent(names::kPC, names::kSysOS, os.c_str(), false);
     telemetry::LogEvent(names::kPC, names::kSysLanguage, FuntionImpl::GetSysLanguageName().c_str(), false);

@@ -74,4 +74,20 @@ WindowServices WindowServices::Defaults() {
   return s;
 }
 
+WindowServices WindowServices::Preview() {
+  WindowServices s;
+  s.preview = true;
+  s.installWorker = [](IInstallWindow&) { return 0; };
+  s.infoQuery = [](InstallUIMainWnd&) { return 0; };
+  s.companions = s.privacy = s.banners = [](services::IServiceHost&) { return 0; };
+  s.showBox = [](EnumMsgType, CWindowWnd*, EnumLanguage) { return 1; };
+  s.systemBox = [](const std::wstring&, const std::wstring&) {};
+  s.startProduct = [](std::wstring, int, std::wstring) { return 0; };
+  s.shellOpen = s.showSelected = [](const std::wstring&) { return false; };
+  s.isAutoRun = [] { return false; };
+  s.chooseFolder = [](CWindowWnd*) { return std::optional<std::wstring>(); };
+  s.funnel = [](const FunnelRecord&) {};
+  return s;
+}
+
 }  // namespace app
