@@ -41,27 +41,37 @@ std::wstring AsFileNamePart(std::wstring text) {
 
 }  // namespace
 
-std::wstring GetPackageFolderName(CPaintManagerUI& manager) {
-  const std::wstring url = LabelText(manager, L"Extra_download_url");
+std::wstring PackageFolderNameOf(const std::wstring& url, const std::wstring& softwareNameLabel) {
   const std::size_t slash = url.rfind(L'/');
   if (slash != std::wstring::npos) {
     const std::size_t dot = url.find(L'.', slash + 1);
     if (dot != std::wstring::npos) return url.substr(slash + 1, dot - slash - 1);
   }
-  return LabelText(manager, L"Software_name");
+  return softwareNameLabel;
 }
 
-std::wstring GetPackageName(CPaintManagerUI& manager, const std::wstring& version) {
-  const std::wstring url = LabelText(manager, L"Extra_download_url");
+std::wstring PackageNameOf(const std::wstring& url, const std::wstring& version) {
   const std::size_t slash = url.rfind(L'/');
   std::wstring name = slash == std::wstring::npos ? url : url.substr(slash + 1);
   if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
   return name + L"_" + AsFileNamePart(version) + (FuntionImpl::EndsWithExe(url) ? L".exe" : L".apk");
 }
 
-bool GetDownloadDir(CPaintManagerUI& manager, std::wstring& dir) {
-  dir = Wide(platform::TempFolder()) + kSeparator + GetPackageFolderName(manager) + kSeparator;
+bool MakeDownloadDir(const std::wstring& packageFolderName, std::wstring& dir) {
+  dir = Wide(platform::TempFolder()) + kSeparator + packageFolderName + kSeparator;
   return MakeFolder(dir);
+}
+
+std::wstring GetPackageFolderName(CPaintManagerUI& manager) {
+  return PackageFolderNameOf(LabelText(manager, L"Extra_download_url"), LabelText(manager, L"Software_name"));
+}
+
+std::wstring GetPackageName(CPaintManagerUI& manager, const std::wstring& version) {
+  return PackageNameOf(LabelText(manager, L"Extra_download_url"), version);
+}
+
+bool GetDownloadDir(CPaintManagerUI& manager, std::wstring& dir) {
+  return MakeDownloadDir(GetPackageFolderName(manager), dir);
 }
 
 std::wstring WorkDirPath(const CConfigure& config, CPaintManagerUI& manager) {

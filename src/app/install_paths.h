@@ -7,6 +7,11 @@ class CPaintManagerUI;
 
 namespace app {
 
+// The same rules on the label texts themselves, for callers that hold no paint manager.
+std::wstring PackageFolderNameOf(const std::wstring& extraDownloadLabel, const std::wstring& softwareNameLabel);
+std::wstring PackageNameOf(const std::wstring& extraDownloadLabel, const std::wstring& version);
+bool MakeDownloadDir(const std::wstring& packageFolderName, std::wstring& dir);
+
 // From the layout label Extra_download_url (the embedded value, not the server's): the characters
 // after the last "/" up to the first "." after it; the label Software_name when that cannot be cut.
 std::wstring GetPackageFolderName(CPaintManagerUI& manager);

@@ -72,6 +72,11 @@ void CompanionLists::setDownloaded(std::size_t index) {
   if (index < m_records.size()) m_records[index].downloaded = 1;
 }
 
+void CompanionLists::clearDownloaded(std::size_t index) {
+  std::lock_guard lock(m_mutex);
+  if (index < m_records.size()) m_records[index].downloaded = 0;
+}
+
 std::vector<CompanionRecord> CompanionLists::records() const {
   std::lock_guard lock(m_mutex);
   return m_records;

@@ -47,6 +47,7 @@ class CompanionLists {
   std::wstring localPath(std::size_t index) const;
   std::wstring installDir(std::size_t index) const;
   void setDownloaded(std::size_t index);
+  void clearDownloaded(std::size_t index);
   std::vector<CompanionRecord> records() const;
   std::vector<std::wstring> localPaths() const;
 

@@ -5,6 +5,7 @@
 #include "system/install_checks.h"
 #include "system/install_machine.h"
 #include "system/logging.h"
+#include "system/quoted_value.h"
 #include "system/text_helpers.h"
 #include "telemetry/event_log.h"
 #include "telemetry/event_names.h"
@@ -93,14 +94,18 @@ bool CheckBeforeInstall(InstallHost& host) {
       return false;
     }
   }
-  std::wstring folder = host.GetInstallPath();
-  std::error_code ec;
-  fs::create_directories(fs::path(folder), ec);
-  if (!fs::is_directory(fs::path(folder), ec)) {
+  const auto refuseFolder = [&host] {
     telemetry::LogEvent(names::kOther, names::kFlowError, names::kDL009, false);
     host.ShowMessageBox(kMsgPathError);
     return false;
-  }
+  };
+  std::wstring folder = host.GetInstallPath();
+  // The folder goes into the installer's command line between quotes; a quote in it would end
+  // them and turn the rest into installer switches. Checked before anything is made on disk.
+  if (folder.find(L'"') != std::wstring::npos) return refuseFolder();
+  std::error_code ec;
+  fs::create_directories(fs::path(folder), ec);
+  if (!fs::is_directory(fs::path(folder), ec)) return refuseFolder();
   if (IsPendingRenamePath(folder)) {
     telemetry::LogEvent(names::kOther, names::kProcessNeedRestartSign, "", false);
     for (int n = 1;; ++n) {
@@ -116,6 +121,8 @@ bool CheckBeforeInstall(InstallHost& host) {
     if (folder.empty() || folder.back() != kSeparator) folder += kSeparator;
     folder += name;
   }
+  // A trailing backslash would escape the closing quote of the same command-line value.
+  if (!IsQuotableValue(folder)) return refuseFolder();
   host.SetInstallPath(folder);
   host.SelectPage("main_tablayout", 1);
   host.SelectPage("page_layout", 1);

@@ -265,6 +265,40 @@ TEST_F(InstallChecks, FolderThatCannotBeMadeAndFoldersAwaitingARestart) {
   session->DeleteValue(L"PendingFileRenameOperations");
 }
 
+// The folder goes between quotes on the installer's command line: nothing in it may end them early.
+TEST_F(InstallChecks, FoldersThatWouldBreakTheInstallerCommandLine) {
+  host.fromServer = false;
+  const std::wstring name = host.softwareName;
+  const struct {
+    const char* what;
+    std::wstring folder;
+    bool accepted;
+    std::wstring result;
+  } cases[] = {
+      {"a quote", (driveC / "x\" /SUPPRESSMSGBOXES").wstring(), false, L""},
+      {"ends in a backslash after the name", (driveC / name).wstring() + L"\\", false, L""},
+      {"ends in a backslash before the name is added", (driveC / "Apps").wstring() + L"\\", true,
+       (driveC / "Apps").wstring() + L"\\" + std::wstring(1, fs::path::preferred_separator) + name},
+      {"backslash inside", (driveC / "a\\b").wstring(), true, (driveC / "a\\b" / name).wstring()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    host.boxes.clear();
+    host.installPath = c.folder;
+    EXPECT_EQ(CheckBeforeInstall(host), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(host.installPath, c.result);
+      EXPECT_TRUE(host.boxes.empty());
+    } else {
+      EXPECT_EQ(host.boxes, std::vector<int>{kMsgPathError});
+      EXPECT_EQ(events.events(), (std::vector<RecordedEvent>{{"Other", "FlowError", "DL009", false}}));
+      EXPECT_EQ(host.installPath, c.folder) << "the window keeps the user's text";
+    }
+  }
+  EXPECT_FALSE(fs::exists(driveC / "x\" /SUPPRESSMSGBOXES")) << "nothing is made for a refused folder";
+}
+
 TEST_F(InstallChecks, RunningProductBlocksOnlyByItsExactName) {
   const std::wstring self = platform::ProgramPath().filename().wstring();
   host.processName = self;

@@ -4,10 +4,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +151,73 @@ std::uint32_t ShellStart(std::wstring_view quotedPath) {
     quotedPath = quotedPath.substr(1, quotedPath.size() - 2);
   if (quotedPath.empty()) return ENOENT;
   return StartDetached({WideToUtf8(quotedPath)});
+}
+
+struct ChildProcess::Impl {
+  pid_t pid = 0;
+  bool ended = false;
+  int exitCode = -1;
+
+  bool reap(int flags) {
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid, &status, flags)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return false;
+    ended = true;  // also when the child is gone for another reason (r < 0): nothing left to wait for
+    if (r == pid) exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+  }
+};
+
+std::optional<ChildProcess> ChildProcess::Start(const std::filesystem::path& program, std::wstring_view arguments,
+                                                std::uint32_t* error) {
+  std::vector<std::string> argv = posix::SplitCommandLine(WideToUtf8(arguments));
+  argv.insert(argv.begin(), program.string());
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  // Windows runs a program file by its format, not by a permission bit: a downloaded installer of
+  // this user's gets the owner's execute bit, as it has nothing else to mark it runnable.
+  struct stat st {};
+  if (!program.empty() && ::access(args[0], X_OK) != 0 && ::stat(args[0], &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_uid == ::geteuid())
+    ::chmod(args[0], (st.st_mode & 07777) | S_IXUSR);
+  pid_t pid = 0;
+  const int rc = program.empty() ? ENOENT : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  if (rc != 0) {
+    if (error) *error = static_cast<std::uint32_t>(rc);
+    return std::nullopt;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->pid = pid;
+  return ChildProcess(std::move(impl));
+}
+
+ChildProcess::ChildProcess(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
+ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
+
+ChildProcess::~ChildProcess() {
+  if (m_impl && !m_impl->ended) ReapLater(m_impl->pid);
+}
+
+bool ChildProcess::Wait(unsigned ms) {
+  if (m_impl->ended) return true;
+  if (ms == kWaitForever) return m_impl->reap(0);
+  // Polled: a pidfd would need a newer kernel than some build machines have.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (m_impl->reap(WNOHANG)) return true;
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(5)));
+  }
+}
+
+std::optional<int> ChildProcess::ExitCode() const {
+  if (!m_impl->ended) return std::nullopt;
+  return m_impl->exitCode;
 }
 
 bool OpenWithShell(std::wstring_view target) {
