@@ -7,6 +7,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
+#include <chrono>
+#include <csignal>
 
 #include "support/environment.h"
 #include "support/fake_services.h"
@@ -94,17 +99,32 @@ TEST(EndToEnd, InstallsTheProductFromASignedPackageAndFinishes) {
                                               "wait layout_install_ok visible 120000\n"
                                               "wait start_app visible\n"
                                               "shot " << (dir.path() / "done.png").string() << "\n"
-                                              "click finish_btn\n";
+                                              "click closebtn\n";
   settings.set("automation", "script", (dir.path() / "script.txt").string());
 
   const fs::path programDir = dir.path() / "program";
   fs::create_directories(programDir);
   fs::copy_file(QM_DOWNLOADER_PROGRAM, programDir / "qm_downloader");
   qmctltest::ToolProcess run(dir.path(), "installer");
-  EXPECT_EQ(run.run({(programDir / "qm_downloader").string()}), 0);
+  ASSERT_TRUE(run.start({(programDir / "qm_downloader").string()}));
+  // A script that fails leaves the window up: the run is ended after a generous while.
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!ended.wait_for(lock, std::chrono::seconds(240), [&] { return done; })) run.signal(SIGTERM);
+  });
+  EXPECT_EQ(run.wait(), 0);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  ended.notify_all();
+  watchdog.join();
   const std::string out = run.out();
   EXPECT_NE(out.find("automation: wait layout_install_ok visible 120000 ok"), std::string::npos) << out;
-  EXPECT_NE(out.find("automation: click finish_btn ok"), std::string::npos);
+  EXPECT_NE(out.find("automation: click closebtn ok"), std::string::npos);
   EXPECT_NE(out.find(" Wait exit 3"), std::string::npos);
 
   const fs::path installed = dir.path() / "programs" / "Quillmark" / "Quillmark Demo Studio";

@@ -1,7 +1,7 @@
 // The user's actions: clicks, links, options and the language combo.
 #include <filesystem>
 
-#include "app/install_paths.h"
+#include "app/install/package_files.h"
 #include "app/window/install_ui_main_wnd.h"
 #include "kit/button.h"
 #include "kit/combo.h"
@@ -145,7 +145,7 @@ void InstallUIMainWnd::OnStartAppClick() {
     return;
   }
   const std::wstring package =
-      (std::filesystem::path(m_strWorkDir) / GetPackageName(GetPaintManager(), m_config->Software_version)).wstring();
+      (std::filesystem::path(m_strWorkDir) / GetPackageName(static_cast<IInstallWindow&>(*this))).wstring();
   m_services.showSelected(package);
 }
 

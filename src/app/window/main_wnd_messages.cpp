@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/install_paths.h"
+#include "app/install/installer_language.h"
+#include "app/install/package_files.h"
 #include "app/window/install_ui_main_wnd.h"
 #include "kit/control.h"
 #include "kit/progress.h"
-#include "platform/registry.h"
 #include "system/install_checks.h"
 #include "system/logging.h"
 #include "system/text_helpers.h"
@@ -70,9 +70,8 @@ void InstallUIMainWnd::OnWorkerMessage(unsigned message, std::uintptr_t wParam) 
       SetProgress(90);
       std::uint64_t total = 0;
       std::wstring dir;
-      if (GetDownloadDir(GetPaintManager(), dir)) {
-        const std::int64_t size = FuntionImpl::GetFileSize(
-            std::filesystem::path(dir) / GetPackageName(GetPaintManager(), m_config->Software_version));
+      if (GetDownloadDir(static_cast<const IInstallWindow&>(*this), dir)) {
+        const std::int64_t size = FuntionImpl::GetFileSize(GetPackagePaths(*this, dir).package);
         if (size > 0) total += static_cast<std::uint64_t>(size);
       }
       for (const std::wstring& path : m_companions.localPaths()) {
@@ -112,18 +111,9 @@ void InstallUIMainWnd::OnWorkerMessage(unsigned message, std::uintptr_t wParam) 
       if (m_pStartApp) OnClick(click);
       break;
     }
-    case WM_DELETE_PACKAGE: {
-      // The package and its resume record go; the next attempt downloads afresh.
-      std::wstring dir;
-      if (GetDownloadDir(GetPaintManager(), dir)) {
-        const std::filesystem::path package =
-            std::filesystem::path(dir) / GetPackageName(GetPaintManager(), m_config->Software_version);
-        std::error_code ignored;
-        std::filesystem::remove(package, ignored);
-        std::filesystem::remove(package.wstring() + L".xml", ignored);
-      }
+    case WM_DELETE_PACKAGE:
+      ClearAppData(*this);
       break;
-    }
     case services::WM_BANNER_READY:
       if (m_banner) m_banner->OnBannerReady();
       break;
@@ -210,46 +200,6 @@ void InstallUIMainWnd::KillBannerTimer() {
   if (m_banner) m_banner->Stop();
 }
 
-namespace {
-
-const wchar_t* InstallerLanguageCode(int language) {
-  static const wchar_t* const kCodes[] = {L"en", L"ja", L"zhcn", L"es", L"de", L"fr", L"ru", L"pt", L"ar", L"it",
-                                          L"zhtw", L"ko", L"nl", L"id", L"tr", L"hi", L"th", L"my", L"se", L"cz"};
-  return language >= 0 && language < 20 ? kCodes[language] : L"en";
-}
-
-bool WriteUserProductSetting(const std::wstring& product, const wchar_t* name, const wchar_t* value) {
-  auto key = platform::RegistryKey::Create(platform::RegistryRoot::CurrentUser, L"Software\\Quillmark\\" + product);
-  return key && key->WriteText(name, value) == platform::RegistryResult::Ok;
-}
-
-}  // namespace
-
-bool InstallUIMainWnd::RecordInstallerLanguage() {
-  const int language = m_language.load();
-  const int id = m_config->Downloader_id;
-  if (id == 104)
-    return WriteUserProductSetting(m_config->Software_name, L"kCurrentLanguage",
-                                   language == LANGUAGE_CHINESE ? L"Chinese" : L"English");
-  if (id == 113 || id == 114 || id == 115) {
-    static const wchar_t* const kLocales[] = {L"en_US", L"ja_JP", L"zh_CN", L"es_ES", L"de_DE",
-                                              L"fr_FR", L"ru_RU", L"pt_BR"};
-    const wchar_t* locale = language >= 0 && language < 8 ? kLocales[language]
-                            : language == LANGUAGE_CHINESE_TRAD ? L"zh_TW"
-                                                                : L"en_US";
-    return WriteUserProductSetting(m_config->Software_name, L"Lang", locale);
-  }
-  using platform::RegistryKey;
-  using platform::RegistryRoot;
-  std::wstring target;
-  if (RegistryKey::Open(RegistryRoot::LocalMachine, L"SoftWare\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"))
-    target = L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{" + m_config->Software_name + L"}_is1";
-  else if (RegistryKey::Open(RegistryRoot::LocalMachine, L"SoftWare\\Microsoft\\Windows\\CurrentVersion\\Uninstall"))
-    target = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{" + m_config->Software_name + L"}_is1";
-  else
-    return false;
-  auto key = RegistryKey::Create(RegistryRoot::LocalMachine, target);
-  return key && key->WriteText(L"Inno Setup: Language", InstallerLanguageCode(language)) == platform::RegistryResult::Ok;
-}
+bool InstallUIMainWnd::RecordInstallerLanguage() { return app::RecordInstallerLanguage(*m_config, m_language.load()); }
 
 }  // namespace app

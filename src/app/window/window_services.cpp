@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "app/install/install_worker.h"
 #include "app/window/install_ui_main_wnd.h"
 #include "kit/folder_dialog.h"
 #include "platform/process.h"
@@ -31,7 +32,7 @@ std::wstring MainWindowClassName() {
 
 WindowServices WindowServices::Defaults() {
   WindowServices s;
-  s.installWorker = [](IInstallWindow&) { return 0; };
+  s.installWorker = [](IInstallWindow& window) { return InstallThreadFunc(window); };
   s.infoQuery = [](InstallUIMainWnd& window) { return window.AsyncGetCbsInfoThreadFunc(); };
   s.companions = [](services::IServiceHost& host) { return services::GetSubProgramInfoThreadFunc(host); };
   s.privacy = [](services::IServiceHost& host) { return services::GetCbsPrivacy(host); };
