@@ -37,6 +37,9 @@ TEST_F(Snapshot, WritesEveryPictureOfThePackageNamedByWhatItShows) {
     }
     want.insert(std::string("main-") + code + ".png");
     for (int step = 1; step <= 3; ++step) want.insert("slides-" + std::to_string(step) + "-" + code + ".png");
+    for (const char* page : {"product", "settings", "licence", "running-10", "running-50", "running-90", "success",
+                             "failure"})
+      want.insert(std::string("window-") + page + "-" + code + ".png");
     want.insert(std::string("sheet-") + code + ".png");
   }
   for (const char* frame : {"00", "05", "10", "15", "20"}) want.insert(std::string("start-") + frame + ".png");
@@ -61,6 +64,18 @@ TEST_F(Snapshot, WritesEveryPictureOfThePackageNamedByWhatItShows) {
   EXPECT_EQ(start->width, 320);
   EXPECT_GT(sheet->width, main->width) << "the sheet holds the pictures side by side";
   EXPECT_GT(sheet->height, main->height);
+  // The installer window at the heights of its pages.
+  const struct {
+    const char* file;
+    int height;
+  } pages[] = {{"window-product-ja.png", 371}, {"window-settings-ja.png", 571}, {"window-running-50-ja.png", 360},
+               {"window-failure-ja.png", 360}};
+  for (const auto& page : pages) {
+    const auto image = platform::DecodeImage(qmctltest::ReadAll(out / page.file));
+    ASSERT_TRUE(image) << page.file;
+    EXPECT_EQ(image->width, 650) << page.file;
+    EXPECT_EQ(image->height, page.height) << page.file;
+  }
 }
 
 TEST_F(Snapshot, NamesWhatIsWrong) {

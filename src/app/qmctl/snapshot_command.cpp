@@ -13,6 +13,7 @@
 #include "app/qmctl/skin_package.h"
 #include "app/qmctl/skin_render.h"
 #include "app/qmctl/snapshot_scenes.h"
+#include "app/qmctl/snapshot_window.h"
 #include "app/qmctl/usage.h"
 #include "kit/message_loop.h"
 #include "kit/window.h"
@@ -67,6 +68,8 @@ bool SnapLanguage(const LanguageInfo& info, Writer& writer) {
   pictures.push_back({"main-" + code, std::move(*main)});
   for (auto& slide : qmctl::RenderSlides(info.value))
     pictures.push_back({slide.name + "-" + code, std::move(slide.image)});
+  for (auto& page : qmctl::RenderWindowPages(info.value))
+    pictures.push_back({page.name + "-" + code, std::move(page.image)});
 
   std::vector<platform::Image> images;
   for (const auto& p : pictures) {

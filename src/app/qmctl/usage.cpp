@@ -68,10 +68,12 @@ constexpr CommandText kCommands[] = {
      "    --window          show the window until it is closed\n"},
     {"snapshot", "qmctl snapshot --out DIR [--skin ZIP]",
      "    Render headless, as PNG files in DIR, every message box type (msgbox-TT-CODE.png), the main\n"
-     "    window's first page (main-CODE.png) and the slide show (slides-N-CODE.png) in each of the\n"
-     "    twenty languages, the start-up window at a few animation frames (start-NN.png), and per\n"
-     "    language one contact sheet of its pictures (sheet-CODE.png). CODE is the language's service\n"
-     "    code. Exit 1 when the package or a layout cannot be read or a picture cannot be written.\n"
+     "    window's first page (main-CODE.png), the slide show (slides-N-CODE.png) and the installer\n"
+     "    window's pages (window-PAGE-CODE.png; PAGE: product, settings, licence, running-10,\n"
+     "    running-50, running-90, success, failure) in each of the twenty languages, the start-up\n"
+     "    window at a few animation frames (start-NN.png), and per language one contact sheet of its\n"
+     "    pictures (sheet-CODE.png). CODE is the language's service code. Exit 1 when the package or a\n"
+     "    layout cannot be read or a picture cannot be written.\n"
      "    --out DIR         the folder for the pictures (made when missing)\n"
      "    --skin ZIP        take the skin package from this file instead of the built-in one\n"},
 };
