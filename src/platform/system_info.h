@@ -9,6 +9,7 @@ bool IsWow64();                       // a 32-bit program on 64-bit Windows; els
 std::uint16_t UserDefaultUILanguage();  // Windows language id, e.g. 0x0409
 std::string OsProductName();          // e.g. "Windows 10"; elsewhere the system's pretty name
 unsigned ProcessorCount();
+unsigned CurrentProcessId();
 bool IsNetworkAlive();                // some interface other than loopback is up
 
 struct ScreenSize {

@@ -94,6 +94,8 @@ std::string OsProductName() {
   return uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : std::string();
 }
 
+unsigned CurrentProcessId() { return static_cast<unsigned>(::getpid()); }
+
 unsigned ProcessorCount() {
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<unsigned>(n) : 1u;

@@ -37,6 +37,8 @@ std::string OsProductName() {
   return WideToAnsi(name);
 }
 
+unsigned CurrentProcessId() { return static_cast<unsigned>(::GetCurrentProcessId()); }
+
 unsigned ProcessorCount() {
   const DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
   return n > 0 ? n : 1u;
