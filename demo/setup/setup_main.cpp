@@ -2,6 +2,7 @@
 // product installer.
 #include <iostream>
 
+#include "product/start_record.h"
 #include "setup/setup_arguments.h"
 #include "setup/setup_run.h"
 
@@ -35,5 +36,10 @@ int main(int argc, char** argv) {
       {"readme.txt", Blob(qm_demo_readme_begin, qm_demo_readme_end), false},
       {"sample.dat", Blob(qm_demo_sample_begin, qm_demo_sample_end), false},
   };
-  return demo::RunSetup(*parsed.options, files, demo::JoinArguments(args));
+  const int result = demo::RunSetup(*parsed.options, files, demo::JoinArguments(args));
+  if (result == demo::kSetupOk && !demo::MakeSharedFile(parsed.options->dir / demo::kStartLogName)) {
+    std::cerr << "qm_demo_setup: cannot prepare " << (parsed.options->dir / demo::kStartLogName).string() << "\n";
+    return demo::kSetupFailed;
+  }
+  return result;
 }

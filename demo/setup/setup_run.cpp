@@ -71,6 +71,15 @@ bool WriteFile(const fs::path& target, const PayloadFile& file, std::string& err
 
 }  // namespace
 
+bool MakeSharedFile(const fs::path& file) {
+  { std::ofstream touch(file, std::ios::app); }
+  std::error_code ec;
+  const auto rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write |
+                  fs::perms::others_read | fs::perms::others_write;
+  fs::permissions(file, rw, ec);
+  return !ec && fs::is_regular_file(file, ec);
+}
+
 std::string JoinArguments(const std::vector<std::string>& args) {
   std::string line;
   for (const std::string& a : args) {

@@ -21,6 +21,10 @@ struct PayloadFile {
 // A log that cannot be opened is said on standard error and does not stop the install.
 int RunSetup(const SetupOptions& options, const std::vector<PayloadFile>& files, const std::string& commandLine);
 
+// Makes `file` (kept when it exists) writable by every user: the installer runs with more rights
+// than the user the product is started as, and the product must still be able to add to it.
+bool MakeSharedFile(const std::filesystem::path& file);
+
 // The arguments as one line, each with blanks or quotes put between double quotes, for the log.
 std::string JoinArguments(const std::vector<std::string>& args);
 

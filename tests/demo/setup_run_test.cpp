@@ -63,6 +63,20 @@ TEST(SetupRun, AFolderThatCannotBeMadeFailsAndSaysWhy) {
   EXPECT_NE(ReadFile(log).find("Setup failed: cannot make the install folder"), std::string::npos) << ReadFile(log);
 }
 
+TEST(SetupRun, ASharedFileIsWritableByEveryoneAndKeepsWhatItHolds) {
+  qmtest::TempDir tmp;
+  const fs::path fresh = tmp.path() / "fresh.log", kept = tmp.path() / "kept.log";
+  std::ofstream(kept) << "an earlier start\n";
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  for (const fs::path& file : {fresh, kept}) {
+    ASSERT_TRUE(demo::MakeSharedFile(file)) << file;
+    EXPECT_NE(fs::status(file).permissions() & fs::perms::others_write, fs::perms::none) << file;
+  }
+  EXPECT_EQ(ReadFile(fresh), "");
+  EXPECT_EQ(ReadFile(kept), "an earlier start\n");
+  EXPECT_FALSE(demo::MakeSharedFile(tmp.path() / "no such folder" / "x.log"));
+}
+
 TEST(SetupRun, JoinArgumentsQuotesWhatWouldSplit) {
   EXPECT_EQ(demo::JoinArguments({"/DIR=/a b", "/LANG=en", "", "say \"hi\""}),
             "\"/DIR=/a b\" /LANG=en \"\" \"say \\\"hi\\\"\"");
@@ -81,6 +95,8 @@ TEST(SetupProgram, InstallsFromTheInstallersCommandLineAndTheProductRecordsItsSt
   ASSERT_EQ(setup->exitCode, 0) << setup->output;
   for (const char* name : {"qm_demo_product", "readme.txt", "sample.dat"}) EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_GE(fs::file_size(dir / "sample.dat"), 1024u * 1024u);
+  // Ready for a product started with fewer rights than its installer had.
+  EXPECT_NE(fs::status(dir / demo::kStartLogName).permissions() & fs::perms::others_write, fs::perms::none);
   EXPECT_NE(ReadFile(log).find("Install folder: " + dir.string() + "\n"), std::string::npos) << ReadFile(log);
   EXPECT_NE(ReadFile(log).find("Tracking: qm_downloader.exe\n"), std::string::npos);
 
