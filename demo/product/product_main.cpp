@@ -10,14 +10,14 @@ int main(int argc, char** argv) {
   std::error_code ec;
   // Its own folder, not the working folder: the installer may start it from anywhere.
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) self = fs::absolute(argv[0], ec);
+  if (ec && argc > 0) self = fs::absolute(argv[0], ec);
   const demo::CurrentUser user = demo::GetCurrentUser();
   demo::StartRecord record;
   record.time = demo::UtcNow();
   record.user = user.name;
   record.uid = user.uid;
   record.workingDir = fs::current_path(ec).string();
-  record.args.assign(argv + 1, argv + argc);
+  if (argc > 1) record.args.assign(argv + 1, argv + argc);
   if (!demo::AppendStartRecord(self.parent_path(), record)) {
     std::cerr << "qm_demo_product: cannot write " << (self.parent_path() / demo::kStartLogName).string() << "\n";
     return 1;
