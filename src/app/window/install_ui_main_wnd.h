@@ -227,6 +227,7 @@ class InstallUIMainWnd : public WindowImplBase,
   std::wstring m_strLogPath;
   std::wstring m_strStartStamp;
   std::wstring m_strProductName;
+  std::string m_strConfiguredVersion;  // written before any thread starts
 
   InstallShared m_shared;
   services::CompanionLists m_companions;

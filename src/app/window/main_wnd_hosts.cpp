@@ -94,9 +94,7 @@ bool InstallUIMainWnd::LoadedFromServer() const {
   return m_config->m_nLoadState == 2 && m_config->m_nLoadSource == 1;
 }
 
-std::string InstallUIMainWnd::ConfiguredProductVersionAnsi() const {
-  return m_config ? FuntionImpl::WideToAnsi(m_config->Software_version) : std::string();
-}
+std::string InstallUIMainWnd::ConfiguredProductVersionAnsi() const { return m_strConfiguredVersion; }
 
 std::wstring InstallUIMainWnd::GetAnimaFontFace() { return std::wstring(AnimaCaptionFace(m_language.load())); }
 

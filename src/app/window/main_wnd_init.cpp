@@ -110,6 +110,8 @@ void InstallUIMainWnd::InitWindow() {
   CPaintManagerUI& pm = GetPaintManager();
   m_config = std::make_unique<CConfigure>();
   m_config->loadProductConfig(pm);
+  // The record's fields change under the info thread; the funnel keeps the embedded version.
+  m_strConfiguredVersion = FuntionImpl::WideToAnsi(m_config->Software_version);
   m_languageState.SetShowsExtraText(m_config->showsExtraText());
   m_languageState.SetSecondarySite(m_config->isSecondarySite());
 
