@@ -278,7 +278,9 @@ TEST_F(InstallChecks, FoldersThatWouldBreakTheInstallerCommandLine) {
       {"a quote", (driveC / "x\" /SUPPRESSMSGBOXES").wstring(), false, L""},
       {"ends in a backslash after the name", (driveC / name).wstring() + L"\\", false, L""},
       {"ends in a backslash before the name is added", (driveC / "Apps").wstring() + L"\\", true,
-       (driveC / "Apps").wstring() + L"\\" + std::wstring(1, fs::path::preferred_separator) + name},
+       // On Windows the backslash is the separator itself; elsewhere it is part of the name.
+       (driveC / "Apps").wstring() + L"\\" +
+           (fs::path::preferred_separator == L'\\' ? L"" : std::wstring(1, fs::path::preferred_separator)) + name},
       {"backslash inside", (driveC / "a\\b").wstring(), true, (driveC / "a\\b" / name).wstring()},
   };
   for (const auto& c : cases) {
