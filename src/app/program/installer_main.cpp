@@ -79,14 +79,14 @@ int RunInstaller(const std::wstring& commandLine) {
     return 1;
   }
   if (platform::NativeWindow* native = window->GetNativeWindow())
-    native->SetTitle(window->Configure().Software_name);
+    native->SetTitle(window->ProductName());
 
   char mutexName[64] = {};
-  std::snprintf(mutexName, sizeof mutexName, "KDR_Downloader_%d", window->Configure().Downloader_id);
+  std::snprintf(mutexName, sizeof mutexName, "KDR_Downloader_%d", window->DownloaderId());
   auto instance = std::make_unique<platform::NamedMutex>(mutexName);
   const bool owned = instance->valid() && instance->try_lock();
   if (!autoRun && instance->alreadyExists()) {
-    LOG(INFO) << " Already exist instance, id is: " << window->Configure().Downloader_id;
+    LOG(INFO) << " Already exist instance, id is: " << window->DownloaderId();
     if (owned) instance->unlock();
     return 0;
   }

@@ -140,6 +140,9 @@ class InstallUIMainWnd : public WindowImplBase,
 
   // --- IInstallWindow (any thread) ---
   CConfigure& Configure() override { return *m_config; }
+  // The record's name and identifier as the skin gave them, kept before any thread could change them.
+  const std::wstring& ProductName() const { return m_strProductName; }
+  int DownloaderId() const { return m_nDownloaderId; }
   int LoadConfigFile() override;
   InstallShared& Shared() override { return m_shared; }
   services::CompanionLists& Companions() override { return m_companions; }
@@ -227,6 +230,7 @@ class InstallUIMainWnd : public WindowImplBase,
   std::wstring m_strLogPath;
   std::wstring m_strStartStamp;
   std::wstring m_strProductName;
+  int m_nDownloaderId = 0;
   std::string m_strConfiguredVersion;  // written before any thread starts
 
   InstallShared m_shared;

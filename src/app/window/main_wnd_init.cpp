@@ -129,17 +129,13 @@ void InstallUIMainWnd::InitWindow() {
   SetPathText(m_strDefaultFolder);
 
   m_strProductName = m_config->Software_name;
+  m_nDownloaderId = m_config->Downloader_id;
   if (!m_services.preview) SetupLogFile(*m_config, pm, m_strStartStamp, m_strWorkDir, m_strLogPath);
 
   m_companions.clear();
   m_shared.isToolkit = m_config->IsToolkit != 0;
 
   const bool excluded = !m_services.preview && IsNotSupport(false);
-  if (!excluded && !m_services.preview) {
-    StartThread(kSlotInfo, [this] { m_services.infoQuery(*this); });
-    StartThread(kSlotCompanions, [this] { m_services.companions(*this); });
-    StartThread(kSlotPrivacy, [this] { m_services.privacy(*this); });
-  }
   m_nBannerPeriod = 3000;
   m_banner = std::make_unique<CBannerShow>(*this, *this);
 
@@ -157,6 +153,13 @@ void InstallUIMainWnd::InitWindow() {
   }
   telemetry::LogEvent(names::kCrashRate, names::kStart, "", false);
   m_services.funnel({names::kKeypoint, names::kNullLabel, 0, names::kCorePublicModule, names::kStart, names::kNullLabel});
+  // Started only once the record's identifiers are logged and handed to telemetry: the info
+  // thread rewrites those fields when the server answers.
+  if (!excluded && !m_services.preview) {
+    StartThread(kSlotInfo, [this] { m_services.infoQuery(*this); });
+    StartThread(kSlotCompanions, [this] { m_services.companions(*this); });
+    StartThread(kSlotPrivacy, [this] { m_services.privacy(*this); });
+  }
 
   if (!m_services.preview && !excluded && telemetry::PcEventsDue()) {
     const std::string os = FuntionImpl::GetOSVersionName() + (FuntionImpl::IsWow64() ? " 64bit" : " 32bit");
