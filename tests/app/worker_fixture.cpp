@@ -134,13 +134,25 @@ void WorkerTest::Serve(const std::string& name, const std::string& bytes) { Writ
 std::string WorkerTest::Url(const std::string& name) const { return server->origin() + "/" + name; }
 
 void WorkerTest::UseMainPackage(const std::string& bytes, const std::string& name) {
+  UseMainPackage(window, bytes, name);
+}
+
+void WorkerTest::UseMainPackage(RecordingWindow& target, const std::string& bytes, const std::string& name) {
   Serve(name, bytes);
-  CConfigure& c = window.config;
+  CConfigure& c = target.config;
   c.Extra_download_url = FuntionImpl::AnsiToWide(Url(name));
   c.m_vecRemotePath = {c.Extra_download_url};
   c.Md5 = FuntionImpl::AnsiToWide(FuntionImpl::Md5Hex(bytes));
   // The skin's own value names the package; the server's may differ.
-  window.labels["Extra_download_url"] = L"https://www.example.invalid/" + FuntionImpl::AnsiToWide(name);
+  target.labels["Extra_download_url"] = L"https://www.example.invalid/" + FuntionImpl::AnsiToWide(name);
+}
+
+void WorkerTest::ReadyLikeTheFixture(RecordingWindow& fresh) const {
+  fresh.config.m_nLoadState = 2;
+  fresh.config.m_nLoadSource = 1;
+  fresh.config.Software_version = window.config.Software_version;
+  fresh.workDir = window.workDir;
+  fresh.SetInstallPath(window.GetInstallPath());
 }
 
 void WorkerTest::AddCompanion(int pid, const std::string& name, const std::string& bytes, const std::wstring& dir) {

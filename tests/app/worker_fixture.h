@@ -43,6 +43,9 @@ class WorkerTest : public ::testing::Test {
   std::string Url(const std::string& name) const;
   // Product record of a program package "product_setup.exe" served from the server, digest set.
   void UseMainPackage(const std::string& bytes, const std::string& name = "product_setup.exe");
+  void UseMainPackage(RecordingWindow& target, const std::string& bytes, const std::string& name = "product_setup.exe");
+  // A second window with a loaded server record, the fixture window's version, work and install folders.
+  void ReadyLikeTheFixture(RecordingWindow& fresh) const;
   // A toolkit companion served under `name`, installed into folder `dir`.
   void AddCompanion(int pid, const std::string& name, const std::string& bytes, const std::wstring& dir);
 

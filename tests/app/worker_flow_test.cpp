@@ -257,18 +257,11 @@ TEST_F(WorkerTest, APackageWithoutAGoodSignatureIsNeverRun) {
     const fs::path args = dir.path() / ("args" + std::to_string(n) + ".txt");
     const std::string name = "pkg" + std::to_string(n++) + ".exe";
     apptest::RecordingWindow fresh;
-    fresh.config.m_nLoadState = 2;
-    fresh.config.m_nLoadSource = 1;
-    fresh.config.Software_version = L"1.0.0.0";
-    fresh.workDir = window.workDir;
-    fresh.SetInstallPath(window.GetInstallPath());
+    ReadyLikeTheFixture(fresh);
     const std::string package = Signed(apptest::InstallerScript(args), c.signing, dir.path());
     ASSERT_FALSE(package.empty());
-    Serve(name, package);
-    fresh.config.Extra_download_url = FuntionImpl::AnsiToWide(Url(name));
-    fresh.config.m_vecRemotePath = {fresh.config.Extra_download_url};
-    fresh.config.Md5 = c.digestMatches ? FuntionImpl::AnsiToWide(FuntionImpl::Md5Hex(package)) : L"0";
-    fresh.labels["Extra_download_url"] = L"https://www.example.invalid/" + FuntionImpl::AnsiToWide(name);
+    UseMainPackage(fresh, package, name);
+    if (!c.digestMatches) fresh.config.Md5 = L"0";
     events.clear();
     const std::size_t reportsBefore = Reports().size();
 
@@ -288,17 +281,9 @@ TEST_F(WorkerTest, TheInstallLimitIs242WaitSteps) {
   for (const bool endsInTime : {true, false}) {
     SCOPED_TRACE(endsInTime);
     apptest::RecordingWindow fresh;
-    fresh.config.m_nLoadState = 2;
-    fresh.config.m_nLoadSource = 1;
-    fresh.config.Software_version = L"1.0.0.0";
-    fresh.workDir = window.workDir;
-    fresh.SetInstallPath(window.GetInstallPath());
+    ReadyLikeTheFixture(fresh);
     const std::string package = Signed(apptest::InstallerScript(dir.path() / "args.txt"), Signing::Signed, dir.path());
-    Serve("product_setup.exe", package);
-    fresh.config.Extra_download_url = FuntionImpl::AnsiToWide(Url("product_setup.exe"));
-    fresh.config.m_vecRemotePath = {fresh.config.Extra_download_url};
-    fresh.config.Md5 = FuntionImpl::AnsiToWide(FuntionImpl::Md5Hex(package));
-    fresh.labels["Extra_download_url"] = L"https://www.example.invalid/product_setup.exe";
+    UseMainPackage(fresh, package);
     int steps = 0;
     // The installer is still running after 241 steps; it ends on the 242nd, or never.
     env.waitStep = [&](platform::ChildProcess& p, unsigned ms) {
