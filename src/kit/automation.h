@@ -41,6 +41,8 @@ class CUiAutomation {
   // Moves the window thread's clock (which must be a CManualUiClock), firing the timers on the way.
   bool AdvanceClock(std::uint64_t ms);
   std::optional<ControlState> Read(std::wstring_view name);
+  // False once the window is gone: nothing more can be done with it.
+  bool WindowExists() const { return CMessageLoop::IsWindow(m_handle); }
   // Paints the window and returns its pixels; SavePng writes them to a file.
   std::optional<platform::Image> Capture();
   bool SavePng(const std::filesystem::path& file);

@@ -138,6 +138,8 @@ bool CMessageLoop::IsWindowThread(UiWindowHandle window) {
   return shared && shared->thread == std::this_thread::get_id();
 }
 
+bool CMessageLoop::IsWindow(UiWindowHandle window) { return OwnerOf(window) != nullptr; }
+
 void CMessageLoop::PostQuitMessage(int code) {
   std::lock_guard lock(m_shared->mutex);
   m_shared->quit = true;

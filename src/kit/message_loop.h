@@ -59,6 +59,8 @@ class CMessageLoop {
   static bool PostTask(UiWindowHandle window, std::function<void()> task);
   // The thread that owns the window calls this to know it may act directly.
   static bool IsWindowThread(UiWindowHandle window);
+  // From any thread: the window is still registered with its loop.
+  static bool IsWindow(UiWindowHandle window);
   // Ends the outermost Run of this thread with `code` (nested runs end first and pass it on).
   void PostQuitMessage(int code);
 

@@ -127,4 +127,18 @@ TEST(AutomationScript, AFailedCommandEndsTheScript) {
   }
 }
 
+TEST(AutomationScript, AWaitEndsOnceTheWindowIsGone) {
+  installertest::WindowHarness harness;
+  harness.Run([&](app::InstallUIMainWnd& window, CUiAutomation& ui) {
+    window.DestroyWindow(0);
+    std::FILE* out = std::tmpfile();
+    app::ScriptOptions options;
+    int polls = 0;
+    options.sleep = [&](unsigned) { ++polls; };
+    EXPECT_FALSE(app::RunAutomationScript({"wait install_progress visible 600000"}, ui, out, options));
+    std::fclose(out);
+    EXPECT_EQ(polls, 0);
+  });
+}
+
 }  // namespace

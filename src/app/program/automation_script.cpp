@@ -55,7 +55,7 @@ bool Wait(CUiAutomation& ui, const std::wstring& name, const std::string& state,
                      : state == "hidden" ? !now || !now->visible
                                          : now && now->enabled;
     if (met) return true;
-    if (waited >= timeoutMs) return false;
+    if (waited >= timeoutMs || !ui.WindowExists()) return false;
     sleep(options.pollMs);
   }
 }

@@ -29,6 +29,9 @@ namespace app {
 
 namespace {
 
+// Longer than a step's own wait for the window, so an unanswered step still ends first.
+constexpr unsigned kScriptWindDownMs = 12000;
+
 // The development settings may name a script that drives the window (demo, end-to-end runs).
 void StartAutomationScript(InstallUIMainWnd& window, platform::WaitableThread& thread) {
   const std::optional<std::string> script = platform::DevSetting("automation", "script");
@@ -101,6 +104,8 @@ int RunInstaller(const std::wstring& commandLine) {
     StartAutomationScript(*window, script);
     CMessageLoop::Current().Run();
   }
+  // The script may be finishing the step that closed the window; its last lines must still print.
+  script.waitFor(kScriptWindDownMs);
 
   LOG(INFO) << " Wait exit 1";
   CPaintManagerUI::Term();
