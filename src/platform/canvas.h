@@ -69,6 +69,8 @@ struct FontSpec {
 // Process-wide text language (a BCP 47 tag such as "zh-TW", "ar", "en"): picks the open font that
 // stands in for a face and the script variant of CJK glyphs. Set before the first drawing.
 void SetTextLanguage(std::string_view tag);
+// The language set last ("en" until then).
+std::string CurrentTextLanguage();
 
 // Text layout flags; the values are those of the Windows text-drawing flags, so a back end there
 // passes them on.

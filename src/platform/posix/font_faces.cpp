@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <mutex>
 #include <vector>
 
 #include "platform/canvas.h"
 
 namespace platform {
 namespace {
-
-// Guards the language: written once at start-up, read by every canvas.
-std::mutex g_languageLock;
-std::string g_language = "en";
 
 enum class Cjk { None, Simplified, Traditional, Japanese, Korean };
 
@@ -63,16 +58,6 @@ const char* CjkSuffix(Cjk c) {
 }
 
 }  // namespace
-
-void SetTextLanguage(std::string_view tag) {
-  std::lock_guard<std::mutex> lock(g_languageLock);
-  g_language = tag.empty() ? "en" : std::string(tag);
-}
-
-std::string CurrentTextLanguage() {
-  std::lock_guard<std::mutex> lock(g_languageLock);
-  return g_language;
-}
 
 std::string FamilyListFor(std::wstring_view face, std::string_view language) {
   std::wstring lower(face);

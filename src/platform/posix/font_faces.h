@@ -10,7 +10,4 @@ namespace platform {
 // scripts of the twenty UI languages, the language's own script leading.
 std::string FamilyListFor(std::wstring_view face, std::string_view language);
 
-// The process-wide text language set by SetTextLanguage ("en" until then).
-std::string CurrentTextLanguage();
-
 }  // namespace platform

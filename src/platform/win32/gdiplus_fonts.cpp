@@ -1,16 +1,12 @@
 #include "platform/win32/gdiplus_fonts.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 namespace platform {
 namespace {
 
 constexpr int kMaxSize = 1000;  // pixels; a font table entry beyond this is a typo
-
-std::mutex g_languageLock;
-std::string g_language = "en";
 
 // The system's own UI faces for the language's script, tried when the requested face is missing.
 std::vector<std::wstring> StandIns(const std::string& language) {
@@ -48,18 +44,8 @@ int Style(const FontSpec& f) {
 
 }  // namespace
 
-void SetTextLanguage(std::string_view tag) {
-  std::lock_guard<std::mutex> lock(g_languageLock);
-  g_language = tag.empty() ? "en" : std::string(tag);
-}
-
-std::string TextLanguage() {
-  std::lock_guard<std::mutex> lock(g_languageLock);
-  return g_language;
-}
-
 const Gdiplus::FontFamily* GdiplusFonts::Family(const std::wstring& face) {
-  std::string language = TextLanguage();
+  std::string language = CurrentTextLanguage();
   if (language != m_language) {  // stand-ins depend on the language
     m_language = language;
     m_fonts.clear();

@@ -26,7 +26,4 @@ class GdiplusFonts {
   std::string m_language;
 };
 
-// The process-wide text language set by SetTextLanguage ("en" until then).
-std::string TextLanguage();
-
 }  // namespace platform
