@@ -102,6 +102,58 @@ TEST_F(EmbeddedSignature, ExtraRootsComeFromTheOverride) {
   ExpectVerdict(Verify("untrusted.exe"), trust::kUntrustedRoot, trust::kUntrustedRoot, "leaf as root");
 }
 
+// DER object identifiers: SHA-256, and one of the same length that names no digest. The first
+// SHA-256 in a signature is its list of digest algorithms.
+const std::string kSha256Oid("\x06\x09\x60\x86\x48\x01\x65\x03\x04\x02\x01", 11);
+const std::string kUnknownDigestOid("\x06\x09\x60\x86\x48\x01\x65\x03\x04\x02\x7f", 11);
+
+void ReplaceFirst(std::string& b, const std::string& from, const std::string& to) {
+  const std::size_t at = b.find(from);
+  ASSERT_NE(at, std::string::npos);
+  b.replace(at, from.size(), to);
+}
+
+// DER header at `at`: {content length, header size}.
+std::pair<std::size_t, std::size_t> DerHeader(const std::string& b, std::size_t at) {
+  const auto first = static_cast<unsigned char>(b[at + 1]);
+  if (first < 0x80) return {first, 2};
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < (first & 0x7Fu); ++i) length = length << 8 | static_cast<unsigned char>(b[at + 2 + i]);
+  return {length, 2 + (first & 0x7Fu)};
+}
+
+// Grows the length of the DER element at `at` by `grow`, keeping its header size.
+void GrowDer(std::string& b, std::size_t at, std::size_t grow) {
+  const auto [length, header] = DerHeader(b, at);
+  const std::size_t grown = length + grow;
+  if (header == 2) {
+    ASSERT_LT(grown, 0x80u);
+    b[at + 1] = static_cast<char>(grown);
+    return;
+  }
+  for (std::size_t i = 0; i < header - 2; ++i) b[at + header - 1 - i] = static_cast<char>(grown >> (8 * i) & 0xFF);
+}
+
+// A second algorithm (SHA-384) in the signed data's list of digest algorithms; the enclosing
+// lengths, the certificate entry (padded to 8 bytes) and the table grown to match.
+void AddDigestAlgorithm(std::string& b) {
+  const std::string sha384("\x30\x0d\x06\x09\x60\x86\x48\x01\x65\x03\x04\x02\x02\x05\x00", 15);
+  const std::size_t table = U32(b, kCertEntry);
+  const std::size_t contentInfo = table + 8;
+  const std::size_t explicitTag = contentInfo + DerHeader(b, contentInfo).second + 11;  // after the OID
+  const std::size_t signedData = explicitTag + DerHeader(b, explicitTag).second;
+  const std::size_t version = signedData + DerHeader(b, signedData).second;
+  const std::size_t set = version + DerHeader(b, version).first + DerHeader(b, version).second;
+  ASSERT_EQ(b[set], '\x31');
+  b.insert(set + DerHeader(b, set).first + DerHeader(b, set).second, sha384);
+  for (std::size_t at : {set, signedData, explicitTag, contentInfo}) GrowDer(b, at, sha384.size());
+  const auto [length, header] = DerHeader(b, contentInfo);
+  b.resize(contentInfo + length + header);
+  b.append((8 - (b.size() - table) % 8) % 8, '\0');
+  PutU32(b, table, static_cast<std::uint32_t>(b.size() - table));
+  PutU32(b, kCertEntry + 4, static_cast<std::uint32_t>(b.size() - table));
+}
+
 struct Damage {
   const char* name;
   const char* base;
@@ -146,6 +198,12 @@ TEST_F(EmbeddedSignature, DamagedSignatureBlocksAreCheckedAgainstTheFile) {
          b += std::string("\x01hidden", 8);
        },
        trust::kNoSignature, trust::kBadEncoding},
+      {"unknown digest algorithm in the signed data", "signed.exe",
+       [](std::string& b) { ReplaceFirst(b, kSha256Oid, kUnknownDigestOid); }, trust::kBadDigest, trust::kBadDigest},
+      {"two digest algorithms in the signed data", "signed.exe", AddDigestAlgorithm, trust::kNoSignature,
+       trust::kBadEncoding},
+      {"unknown digest algorithm in the appended signed data", "signed.bin",
+       [](std::string& b) { ReplaceFirst(b, kSha256Oid, kUnknownDigestOid); }, trust::kBadDigest, trust::kBadDigest},
       {"data appended after the signature", "signed.exe", [](std::string& b) { b += "appended"; },
        trust::kBadDigest, trust::kBadDigest},
       {"appended block larger than the file", "signed.bin",

@@ -78,6 +78,8 @@ trust::Verdict VerifyAuthenticode(std::string_view file, const sigblocks::PeSign
     if (*p != 0) return kMalformed;
   if (!PKCS7_type_is_signed(p7.get()) || !p7->d.sign->contents || !IsOid(p7->d.sign->contents->type, kSpcIndirectData))
     return kMalformed;
+  // Authenticode names exactly one digest algorithm (and OpenSSL 3.0 leaks a digest BIO of any further one).
+  if (sk_X509_ALGOR_num(p7->d.sign->md_algs) != 1) return kMalformed;
   const ASN1_TYPE* other = p7->d.sign->contents->d.other;
   if (!other || other->type != V_ASN1_SEQUENCE || !other->value.sequence) return kMalformed;
   const ASN1_STRING* sequence = other->value.sequence;
@@ -101,9 +103,14 @@ trust::Verdict VerifyAuthenticode(std::string_view file, const sigblocks::PeSign
   if (!signer) return {trust::kNoSignerCert, trust::kNoSignerCert};
 
   // The signature first, without a store: the chain is checked below, with the error it gives.
-  BioPtr in(BIO_new_mem_buf(content, static_cast<int>(contentSize)));
-  const bool signatureOk =
-      in && PKCS7_verify(p7.get(), nullptr, nullptr, in.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) == 1;
+  BioPtr contentBio(BIO_new_mem_buf(content, static_cast<int>(contentSize)));
+  // PKCS7_verify copies a memory BIO it is given and leaks the copy when a digest algorithm of the
+  // signed data is unknown (OpenSSL 3.0): behind a null filter the content is read where it is.
+  BioPtr in(BIO_new(BIO_f_null()));
+  if (in && contentBio) BIO_push(in.get(), contentBio.get());
+  const bool signatureOk = in && contentBio &&
+                           PKCS7_verify(p7.get(), nullptr, nullptr, in.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) == 1;
+  if (in) BIO_pop(in.get());
   ERR_clear_error();
   if (!signatureOk) return {trust::kBadDigest, trust::kBadDigest};
   StorePtr store(NewTrustStore());
