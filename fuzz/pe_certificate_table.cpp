@@ -1,7 +1,7 @@
 // A PE image's certificate table, as the signature check reads it, then its verification.
 #include "fuzz_support.h"
-#include "platform/posix/signature_blocks.h"
-#include "platform/posix/signature_verifiers.h"
+#include "platform/posix/embedded_signature/signature_blocks.h"
+#include "platform/posix/embedded_signature/signature_verifiers.h"
 
 namespace sigblocks = platform::sigblocks;
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/posix/spawn_helpers.h"
+#include "platform/posix/process/spawn_helpers.h"
 #include "support/settings_override.h"
 #include "support/temp_dir.h"
 #include "system/signature_check.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/spawn_helpers.h"
+#include "platform/posix/process/spawn_helpers.h"
 #include "product/start_record.h"
 #include "setup/setup_run.h"
 #include "support/temp_dir.h"

@@ -7,8 +7,8 @@
 
 #include "pixels.h"
 #include "platform/canvas.h"
-#include "platform/posix/cairo_text.h"
-#include "platform/posix/font_faces.h"
+#include "platform/posix/canvas/cairo_text.h"
+#include "platform/posix/canvas/font_faces.h"
 #include "platform/text.h"
 
 namespace {

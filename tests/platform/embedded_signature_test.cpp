@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/embedded_signature.h"
-#include "platform/posix/signature_blocks.h"
+#include "platform/posix/embedded_signature/signature_blocks.h"
 #include "support/settings_override.h"
 #include "support/signed_samples.h"
 #include "support/temp_dir.h"

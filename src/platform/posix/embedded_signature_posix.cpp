@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "platform/embedded_signature.h"
-#include "platform/posix/signature_verifiers.h"
+#include "platform/posix/embedded_signature/signature_verifiers.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/bmp_decoder.h"
 #include "platform/canvas.h"
-#include "platform/posix/cairo_canvas.h"
+#include "platform/posix/canvas/cairo_canvas.h"
 
 namespace platform {
 namespace {

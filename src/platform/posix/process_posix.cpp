@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/spawn_helpers.h"
+#include "platform/posix/process/spawn_helpers.h"
 #include "platform/text.h"
 
 extern char** environ;

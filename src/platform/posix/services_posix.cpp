@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "platform/posix/spawn_helpers.h"
+#include "platform/posix/process/spawn_helpers.h"
 #include "platform/text.h"
 
 namespace platform {

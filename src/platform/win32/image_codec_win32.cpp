@@ -1,5 +1,5 @@
 // Pictures through GDI+; BMP through the portable decoder so a 32-bit strip keeps its alpha.
-#include "platform/win32/gdiplus_session.h"
+#include "platform/win32/canvas/gdiplus_session.h"
 
 #include <shlwapi.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/x11_system.h"
+#include "platform/posix/native_window/x11_system.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlocale.h>
@@ -6,12 +6,12 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/posix/x11_names.h"
+#include "platform/posix/native_window/x11_names.h"
 
 #include <cerrno>
 #include <clocale>
 
-#include "platform/posix/x11_window.h"
+#include "platform/posix/native_window/x11_window.h"
 #include "platform/text.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <openssl/objects.h>
 #include <openssl/pkcs7.h>
 
-#include "platform/posix/signature_verifiers.h"
+#include "platform/posix/embedded_signature/signature_verifiers.h"
 
 namespace platform::sigcheck {
 namespace {

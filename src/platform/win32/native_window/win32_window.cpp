@@ -3,7 +3,7 @@
 #include <set>
 
 #include "platform/queued_window_system.h"
-#include "platform/win32/gdiplus_canvas.h"
+#include "platform/win32/canvas/gdiplus_canvas.h"
 #include "platform/win32/window_class_win32.h"
 #include "platform/window_backend.h"
 

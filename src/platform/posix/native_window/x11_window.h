@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/posix/cairo_canvas.h"
-#include "platform/posix/x11_names.h"
+#include "platform/posix/canvas/cairo_canvas.h"
+#include "platform/posix/native_window/x11_names.h"
 #include "platform/window_backend.h"
 
 namespace platform {

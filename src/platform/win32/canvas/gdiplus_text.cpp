@@ -1,4 +1,4 @@
-#include "platform/win32/gdiplus_text.h"
+#include "platform/win32/canvas/gdiplus_text.h"
 
 #include <algorithm>
 #include <cmath>

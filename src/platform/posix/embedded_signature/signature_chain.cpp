@@ -2,7 +2,7 @@
 #include <openssl/x509_vfy.h>
 
 #include "platform/embedded_signature.h"
-#include "platform/posix/signature_verifiers.h"
+#include "platform/posix/embedded_signature/signature_verifiers.h"
 
 namespace platform::sigcheck {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/x11_window.h"
+#include "platform/posix/native_window/x11_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -6,13 +6,13 @@
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 
-#include "platform/posix/x11_names.h"
+#include "platform/posix/native_window/x11_names.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "platform/posix/x11_system.h"
+#include "platform/posix/native_window/x11_system.h"
 #include "platform/text.h"
 
 namespace platform {

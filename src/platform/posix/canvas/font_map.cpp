@@ -1,4 +1,4 @@
-#include "platform/posix/font_map.h"
+#include "platform/posix/canvas/font_map.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>

@@ -1,4 +1,4 @@
-#include "platform/posix/font_faces.h"
+#include "platform/posix/canvas/font_faces.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/canvas.h"
-#include "platform/win32/gdiplus_session.h"
+#include "platform/win32/canvas/gdiplus_session.h"
 
 namespace platform {
 

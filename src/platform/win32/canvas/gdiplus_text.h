@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/win32/gdiplus_fonts.h"
+#include "platform/win32/canvas/gdiplus_fonts.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "platform/posix/signature_blocks.h"
+#include "platform/posix/embedded_signature/signature_blocks.h"
 
 namespace platform::sigblocks {
 namespace {

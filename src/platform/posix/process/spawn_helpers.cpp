@@ -1,4 +1,4 @@
-#include "platform/posix/spawn_helpers.h"
+#include "platform/posix/process/spawn_helpers.h"
 
 #include <fcntl.h>
 #include <spawn.h>

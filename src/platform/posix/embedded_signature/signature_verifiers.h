@@ -6,7 +6,7 @@
 #include <openssl/bio.h>
 #include <openssl/x509.h>
 
-#include "platform/posix/signature_blocks.h"
+#include "platform/posix/embedded_signature/signature_blocks.h"
 #include "platform/trust_status.h"
 
 namespace platform::sigcheck {

@@ -1,4 +1,4 @@
-#include "platform/posix/cairo_canvas.h"
+#include "platform/posix/canvas/cairo_canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/nine_slice.h"
-#include "platform/posix/cairo_text.h"
+#include "platform/posix/canvas/cairo_text.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/gdiplus_fonts.h"
+#include "platform/win32/canvas/gdiplus_fonts.h"
 
 #include <algorithm>
 #include <vector>

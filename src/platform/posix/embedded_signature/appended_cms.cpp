@@ -5,7 +5,7 @@
 #include <openssl/cms.h>
 #include <openssl/err.h>
 
-#include "platform/posix/signature_verifiers.h"
+#include "platform/posix/embedded_signature/signature_verifiers.h"
 
 namespace platform::sigcheck {
 namespace {

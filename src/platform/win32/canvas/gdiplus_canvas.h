@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/canvas.h"
-#include "platform/win32/gdiplus_session.h"
-#include "platform/win32/gdiplus_text.h"
+#include "platform/win32/canvas/gdiplus_session.h"
+#include "platform/win32/canvas/gdiplus_text.h"
 
 namespace platform {
 

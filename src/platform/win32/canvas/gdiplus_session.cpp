@@ -1,4 +1,4 @@
-#include "platform/win32/gdiplus_session.h"
+#include "platform/win32/canvas/gdiplus_session.h"
 
 #include <mutex>
 

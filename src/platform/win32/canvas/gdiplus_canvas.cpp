@@ -1,4 +1,4 @@
-#include "platform/win32/gdiplus_canvas.h"
+#include "platform/win32/canvas/gdiplus_canvas.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "platform/posix/x11_names.h"
+#include "platform/posix/native_window/x11_names.h"
 #include "platform/queued_window_system.h"
 
 namespace platform {

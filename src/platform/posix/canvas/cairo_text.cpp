@@ -1,9 +1,9 @@
-#include "platform/posix/cairo_text.h"
+#include "platform/posix/canvas/cairo_text.h"
 
 #include <algorithm>
 
-#include "platform/posix/font_faces.h"
-#include "platform/posix/font_map.h"
+#include "platform/posix/canvas/font_faces.h"
+#include "platform/posix/canvas/font_map.h"
 #include "platform/text.h"
 
 namespace platform {
