@@ -7,11 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <thread>
-#include <mutex>
-#include <condition_variable>
 #include <chrono>
-#include <csignal>
 
 #include "support/environment.h"
 #include "support/fake_services.h"
@@ -108,20 +104,7 @@ TEST(EndToEnd, InstallsTheProductFromASignedPackageAndFinishes) {
   qmctltest::ToolProcess run(dir.path(), "installer");
   ASSERT_TRUE(run.start({(programDir / "qm_downloader").string()}));
   // A script that fails leaves the window up: the run is ended after a generous while.
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-  std::thread watchdog([&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (!ended.wait_for(lock, std::chrono::seconds(240), [&] { return done; })) run.signal(SIGTERM);
-  });
-  EXPECT_EQ(run.wait(), 0);
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    done = true;
-  }
-  ended.notify_all();
-  watchdog.join();
+  EXPECT_EQ(run.waitOrEnd(std::chrono::seconds(240)), 0);
   const std::string out = run.out();
   EXPECT_NE(out.find("automation: wait layout_install_ok visible 120000 ok"), std::string::npos) << out;
   EXPECT_NE(out.find("automation: click closebtn ok"), std::string::npos);

@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class ToolProcess {
   // the tool's path and arguments are appended to it.
   void wrapIn(std::vector<std::string> wrapper) { m_wrapper = std::move(wrapper); }
   int wait();  // exit code, or 128 + signal
+  // Waits at most `limit`; a tool still running then is ended with SIGTERM.
+  int waitOrEnd(std::chrono::milliseconds limit);
   void signal(int number) const;
   // Runs to the end.
   int run(const std::vector<std::string>& args, const std::filesystem::path& input = {}) {
